@@ -1,0 +1,526 @@
+#include "Main_f.h"
+
+#include "About_f.h"
+#include "Best_f.h"
+#include "Common_u.h"
+#include "Finish_f.h"
+#include "PictureDialog_u.h"
+#include "Preview_f.h"
+#include "PuzzleSize_f.h"
+#include "Puzzle_c.h"
+#include "Scores_f.h"
+#include "Sound_u.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDate>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's designed outer size, frame included.
+constexpr QSize DesignedSize(606, 452);
+// Where the board's panel sits in the play area.
+constexpr int PanelMargin = 8;
+constexpr int StatusPanelWidth = 125;
+
+struct TTimeOfDay {
+    int Hours, Minutes, Seconds;
+};
+
+// Whole days are dropped: a game of 25 hours shows and records 1 hour.
+TTimeOfDay SplitPlayTime(qint64 Seconds) {
+    return {int((Seconds / 3600) % 24), int((Seconds / 60) % 60), int(Seconds % 60)};
+}
+
+// The local date and time as a day count from 30 December 1899, the fraction being the time.
+double DayCount(const QDateTime &When) {
+    static const QDate Epoch(1899, 12, 30);
+    return double(Epoch.daysTo(When.date())) + When.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+} // namespace
+
+TfmMain::TfmMain(const QString &ProgramDir, QWidget *Parent)
+    : QMainWindow(Parent), FProgramDir(ProgramDir) {
+    setObjectName("fmMain");
+    setWindowTitle(QStringLiteral("Tilewright"));
+
+    CreateActions();
+    CreateMenus();
+
+    auto *Client = new QWidget(this);
+    auto *Layout = new QVBoxLayout(Client);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    Bevel1 = new QFrame(Client);
+    Bevel1->setObjectName("Bevel1");
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setFixedHeight(4);
+    Layout->addWidget(Bevel1);
+    FPlayArea = new QScrollArea(Client);
+    FPlayArea->setFrameShape(QFrame::NoFrame);
+    FPlayArea->setWidgetResizable(true);
+    FPlayField = new QWidget;
+    paPuzzle = new QWidget(FPlayField);
+    paPuzzle->setObjectName("paPuzzle");
+    paPuzzle->setGeometry(PanelMargin, PanelMargin, 169, 81);
+    paPuzzle->installEventFilter(this);
+    FPlayArea->setWidget(FPlayField);
+    Layout->addWidget(FPlayArea, 1);
+    setCentralWidget(Client);
+
+    auto *Bar = statusBar();
+    Bar->setObjectName("sb");
+    Bar->setSizeGripEnabled(true);
+    for (int I = 0; I < 3; ++I) {
+        FStatusPanels[I] = new QLabel(Bar);
+        FStatusPanels[I]->setFixedWidth(StatusPanelWidth);
+        FStatusPanels[I]->setFrameShape(QFrame::Panel);
+        FStatusPanels[I]->setFrameShadow(QFrame::Sunken);
+        Bar->addWidget(FStatusPanels[I]);
+    }
+
+    tiPlayTime = new QTimer(this);
+    tiPlayTime->setObjectName("tiPlayTime");
+    tiPlayTime->setInterval(1000);
+    connect(tiPlayTime, &QTimer::timeout, this, &TfmMain::tiPlayTimeTimer);
+
+    // What the form's creation does, in this order.
+    LoadTexts();
+    FHelpFile = FProgramDir + QStringLiteral("tilewright.hlp");
+    FirstShow = true;
+    FPuzzle = new TPuzzle(paPuzzle, this);
+    connect(FPuzzle, &TPuzzle::OnPieceMoved, this, &TfmMain::PuzzlePieceMoved);
+    connect(FPuzzle, &TPuzzle::OnAskScramble, this, &TfmMain::PuzzleAskScramble);
+    FPlaying = false;
+    ResetCounters();
+    ShowStatus();
+    RegData = std::make_unique<TRegData>();
+    RegData->Load();
+    FNbX = RegData->NbPceX;
+    FNbY = RegData->NbPceY;
+    FPuzzle->SetBackColor(TColor(RegData->BackColor));
+    FSoundOn = RegData->SoundOn;
+    FMusicOn = RegData->MusicOn;
+    FMusicFile = RegData->MusicFile;
+    if (FMusicFile.isEmpty())
+        FMusicFile = QDir::toNativeSeparators(FProgramDir + QStringLiteral("Music/lumo.mid"));
+    FScores = std::make_unique<TScores>(FProgramDir + QStringLiteral("hscores.rec"));
+    FScores->Load();
+
+    tiPlayTime->start();
+
+    resize(DesignedSize);
+    if (const QScreen *Screen = QGuiApplication::primaryScreen())
+        move(Screen->availableGeometry().center() - rect().center());
+}
+
+TfmMain::~TfmMain() { FormDestroy(); }
+
+void TfmMain::SetForms(const TForms &Forms) {
+    FForms = Forms;
+    if (FForms.Preview)
+        connect(FForms.Preview, &TfmPreview::Closed, this,
+                [this] { alOptionsSolution->setChecked(false); });
+}
+
+void TfmMain::SetSound(std::unique_ptr<TGameSound> Sound) { FSound = std::move(Sound); }
+
+void TfmMain::CreateActions() {
+    auto Make = [this](const char *Name, void (TfmMain::*Handler)()) {
+        auto *Action = new QAction(this);
+        Action->setObjectName(QLatin1String(Name));
+        if (Handler)
+            connect(Action, &QAction::triggered, this, Handler);
+        return Action;
+    };
+    // The menu titles have handlers that do nothing, so they get none.
+    alFichier = Make("alFichier", nullptr);
+    alFichierNouveau = Make("alFichierNouveau", &TfmMain::alFichierNouveauExecute);
+    alFichierMelange = Make("alFichierMelange", &TfmMain::alFichierMelangeExecute);
+    alFichierOuvrir = Make("alFichierOuvrir", &TfmMain::alFichierOuvrirExecute);
+    alFichierNumeric = Make("alFichierNumeric", &TfmMain::alFichierNumericExecute);
+    alFichierScores = Make("alFichierScores", &TfmMain::alFichierScoresExecute);
+    alFichierQuitter = Make("alFichierQuitter", &TfmMain::alFichierQuitterExecute);
+    alOptions = Make("alOptions", nullptr);
+    alOptionsSolution = Make("alOptionsSolution", &TfmMain::alOptionsSolutionExecute);
+    alOptionsPuzzleSize = Make("alOptionsPuzzleSize", &TfmMain::alOptionsPuzzleSizeExecute);
+    alOptionsFond = Make("alOptionsFond", &TfmMain::alOptionsFondExecute);
+    alOptionsMusic = Make("alOptionsMusic", nullptr);  // the music player comes with the audio
+    alOptionsSoundOn = Make("alOptionsSoundOn", &TfmMain::alOptionsSoundOnExecute);
+    alOptionsMusicOn = Make("alOptionsMusicOn", &TfmMain::alOptionsMusicOnExecute);
+    alAide = Make("alAide", nullptr);
+    alAideContents = Make("alAideContents", nullptr);  // the help window comes with the help
+    alAideWeb = Make("alAideWeb", &TfmMain::alAideWebExecute);
+    alAideAPropos = Make("alAideAPropos", &TfmMain::alAideAProposExecute);
+
+    // Check items: Qt flips the mark as the command is chosen, before its handler runs.
+    for (QAction *Check : {alOptionsSolution, alOptionsSoundOn, alOptionsMusicOn}) {
+        Check->setCheckable(true);
+        Check->setChecked(false);
+    }
+    alAideContents->setShortcut(QKeySequence(Qt::Key_F1));
+    alAideContents->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void TfmMain::CreateMenus() {
+    auto *Bar = menuBar();
+    Bar->setObjectName("mm");
+    auto AddMenu = [Bar](QAction *Title, const char *Name) {
+        auto *Menu = Bar->addMenu(QString());
+        Menu->setObjectName(QLatin1String(Name));
+        Menu->menuAction()->setObjectName(Title->objectName() + QStringLiteral("Menu"));
+        return Menu;
+    };
+    miFichier = AddMenu(alFichier, "miFichier");
+    miFichier->addAction(alFichierNouveau);
+    miFichier->addAction(alFichierMelange);
+    miFichier->addSeparator();
+    miFichier->addAction(alFichierOuvrir);
+    miFichier->addAction(alFichierNumeric);
+    miFichier->addSeparator();
+    miFichier->addAction(alFichierScores);
+    miFichier->addSeparator();
+    miFichier->addAction(alFichierQuitter);
+
+    miOptions = AddMenu(alOptions, "miOptions");
+    miOptions->addAction(alOptionsSolution);
+    miOptions->addSeparator();
+    miOptions->addAction(alOptionsPuzzleSize);
+    miOptions->addAction(alOptionsFond);
+    miOptions->addAction(alOptionsMusic);
+    miOptions->addSeparator();
+    miOptions->addAction(alOptionsSoundOn);
+    miOptions->addAction(alOptionsMusicOn);
+
+    miAide = AddMenu(alAide, "miAide");
+    miAide->addAction(alAideContents);
+    miAide->addSeparator();
+    miAide->addAction(alAideWeb);
+    miAide->addSeparator();
+    miAide->addAction(alAideAPropos);
+}
+
+void TfmMain::LoadTexts() {
+    const struct {
+        QAction *Action;
+        int Caption, Hint;
+    } Texts[] = {
+        {alFichierNouveau, sCapNouveau, sHintNouveau},
+        {alFichierMelange, sCapMelange, sHintMelange},
+        {alFichierOuvrir, sCapOuvrir, sHintOuvrir},
+        {alFichierNumeric, sCapNumeric, sHintNumeric},
+        {alFichierScores, sCapScores, sHintScores},
+        {alFichierQuitter, sCapQuitter, sHintQuitter},
+        {alOptionsSolution, sCapSolution, sHintSolution},
+        {alOptionsPuzzleSize, sCapPuzzleSize, sHintPuzzleSize},
+        {alOptionsFond, sCapFond, sHintFond},
+        {alOptionsMusic, sCapMusic, sHintMusic},
+        {alOptionsSoundOn, sCapSoundOn, sHintSoundOn},
+        {alOptionsMusicOn, sCapMusicOn, sHintMusicOn},
+        {alAideContents, sCapAideContents, sHintAideContents},
+        {alAideWeb, sCapAideWeb, sHintAideWeb},
+        {alAideAPropos, sCapAideAPropos, sHintAideAPropos},
+    };
+    for (const auto &Text : Texts) {
+        Text.Action->setText(LoadStr(Text.Caption));
+        Text.Action->setStatusTip(LoadStr(Text.Hint));
+    }
+    alFichier->setText(LoadStr(sCapFichier));
+    alOptions->setText(LoadStr(sCapOptions));
+    alAide->setText(LoadStr(sCapAide));
+    miFichier->setTitle(LoadStr(sCapFichier));
+    miOptions->setTitle(LoadStr(sCapOptions));
+    miAide->setTitle(LoadStr(sCapAide));
+}
+
+bool TfmMain::event(QEvent *Event) {
+    if (Event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent *>(Event)->tip());
+        return true;
+    }
+    return QMainWindow::event(Event);
+}
+
+bool TfmMain::eventFilter(QObject *Watched, QEvent *Event) {
+    // The play area scrolls as far as the board's panel reaches.
+    if (Watched == paPuzzle && Event->type() == QEvent::Resize)
+        FPlayField->setMinimumSize(paPuzzle->geometry().right() + 1,
+                                   paPuzzle->geometry().bottom() + 1);
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfmMain::DisplayHint(const QString &Hint) {
+    const qsizetype Bar = Hint.indexOf(QLatin1Char('|'));
+    const QString Long = Bar < 0 ? Hint : Hint.mid(Bar + 1);
+    // A message hides the three panels until it is cleared; their texts stay current meanwhile.
+    if (!Long.isEmpty())
+        statusBar()->showMessage(Long);
+    else
+        statusBar()->clearMessage();
+}
+
+void TfmMain::showEvent(QShowEvent *Event) {
+    QMainWindow::showEvent(Event);
+    if (!FirstShow)
+        return;
+    // The designed size includes the window frame, which is known only once it is shown.
+    QTimer::singleShot(0, this, [this] {
+        const QSize Frame = frameGeometry().size() - geometry().size();
+        if (!Frame.isEmpty() && size() == DesignedSize)
+            resize(DesignedSize - Frame);
+    });
+    FormShow();
+}
+
+void TfmMain::FormShow() {
+    if (!FSound || !FSound->HasOutput()) {
+        FSoundOn = false;
+        FMusicOn = false;
+        alOptionsSoundOn->setEnabled(false);
+        alOptionsMusicOn->setEnabled(false);
+        alOptionsMusic->setEnabled(false);
+    }
+    alOptionsSoundOn->setChecked(FSoundOn);
+    alOptionsMusicOn->setChecked(FMusicOn);
+    alFichierNumericExecute();
+    FirstShow = false;
+}
+
+void TfmMain::FormDestroy() {
+    FScores.reset();
+    RegData->NbPceX = FNbX;
+    RegData->NbPceY = FNbY;
+    RegData->BackColor = std::int32_t(FPuzzle->BackColor());
+    RegData->SoundOn = FSoundOn;
+    RegData->MusicOn = FMusicOn;
+    RegData->MusicFile = FMusicFile;
+    RegData->Save();
+    RegData.reset();
+    if (FPuzzle->Loaded())
+        FPuzzle->FreePieces();
+}
+
+// --- The life of one game ---
+
+void TfmMain::ResetCounters() {
+    FPlayTime = 0;
+    FMoveCount = 0;
+}
+
+void TfmMain::ShowStatus() {
+    const TTimeOfDay Time = SplitPlayTime(FPlayTime);
+    FStatusPanels[0]->setText(FormatStr(sStatusTime, Time.Hours, Time.Minutes, Time.Seconds));
+    FStatusPanels[1]->setText(FormatStr(sStatusMoves, FMoveCount));
+}
+
+void TfmMain::tiPlayTimeTimer() {
+    if (!FPlaying)
+        return;
+    ++FPlayTime;
+    ShowStatus();
+}
+
+void TfmMain::PuzzlePieceMoved(TPuzzle *) {
+    FPlaying = true;
+    ++FMoveCount;
+    ShowStatus();
+    if (FSoundOn && FSound)
+        FSound->PlayClick();
+    if (!FPuzzle->IsSolved())
+        return;
+
+    FPlaying = false;
+    FPuzzle->SetScrambled(false);
+    if (FSoundOn && FSound)
+        FSound->PlayClap();
+    const TTimeOfDay Time = SplitPlayTime(FPlayTime);
+    FLastResult.Hours = std::uint16_t(Time.Hours);
+    FLastResult.Minutes = std::uint16_t(Time.Minutes);
+    FLastResult.Seconds = std::uint16_t(Time.Seconds);
+    FLastResult.Moves = std::uint16_t(FMoveCount);
+    FLastResult.SolvedAt = DayCount(QDateTime::currentDateTime());
+
+    int BestKind = 0;
+    if (FScores->BeatsBestTime(FCurrentKey, FLastResult))
+        BestKind += 1;
+    if (FScores->BeatsBestMoves(FCurrentKey, FLastResult))
+        BestKind += 2;
+    if (BestKind == 0) {
+        FForms.Finish->ShowResult(FLastResult);
+        return;
+    }
+    if (FForms.Best->Execute(BestKind, FLastResult) == 1) {
+        FScores->AddScore(FCurrentKey, FLastResult);
+        FForms.Scores->ShowScores(*FScores);
+    }
+}
+
+void TfmMain::PuzzleAskScramble(TPuzzle *) {
+    if (FSoundOn && FSound)
+        FSound->Beep(TBeep::Question);
+    QMessageBox Box(QMessageBox::Information, QCoreApplication::applicationName(),
+                    LoadStr(sAskScramble), QMessageBox::Yes | QMessageBox::No, this);
+    Box.setObjectName("AskScramble");
+    if (Box.exec() != QMessageBox::Yes)
+        return;
+    FPuzzle->Scramble();
+    FPlaying = false;
+    ResetCounters();
+    ShowStatus();
+}
+
+void TfmMain::alFichierNouveauExecute() {
+    if (!FPuzzle->Loaded())
+        return;
+    FPuzzle->Reset();
+    FPlaying = false;
+    ResetCounters();
+    ShowStatus();
+}
+
+void TfmMain::alFichierMelangeExecute() {
+    if (!FPuzzle->Loaded())
+        return;
+    FPuzzle->Scramble();
+    FPlaying = false;
+    ResetCounters();
+    ShowStatus();
+}
+
+// --- Picture sources ---
+
+void TfmMain::SetPuzzleName(const QString &Name) {
+    CopyPadded(Name, FCurrentKey.PuzzleName, 49);
+    SetPuzzleSize();
+}
+
+void TfmMain::SetPuzzleSize() {
+    FCurrentKey.NbX = std::uint16_t(FNbX);
+    FCurrentKey.NbY = std::uint16_t(FNbY);
+}
+
+QString TfmMain::ChoosePicture() {
+    TPictureDialog Dialog(this, FProgramDir + QStringLiteral("Samples"));
+    return Dialog.Execute();
+}
+
+void TfmMain::alFichierOuvrirExecute() {
+    const QString FileName = ChoosePicture();
+    if (FileName.isEmpty())
+        return;
+    if (FPuzzle->Loaded())
+        FPuzzle->FreePieces();
+    try {
+        FPuzzle->LoadFromFile(FileName, FNbX, FNbY);
+        FPuzzle->Reset();
+        FNumericPuzzle = false;
+        FPlaying = false;
+        ResetCounters();
+        ShowStatus();
+        RefreshThumbnail();
+        SetPuzzleName(FileName);
+    } catch (const std::exception &) {
+        ShowOpenError(FileName);
+    }
+}
+
+void TfmMain::ShowOpenError(const QString &FileName) {
+    if (FSoundOn && FSound)
+        FSound->Beep(TBeep::Error);
+    QMessageBox Box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    FormatStr(sUnableToOpen, qUtf8Printable(QDir::toNativeSeparators(FileName))),
+                    QMessageBox::Ok, this);
+    Box.setObjectName("UnableToOpen");
+    Box.exec();
+}
+
+void TfmMain::alFichierNumericExecute() {
+    if (FPuzzle->Loaded())
+        FPuzzle->FreePieces();
+    FPuzzle->LoadNumeric(FNbX, FNbY);
+    FPuzzle->Reset();
+    FNumericPuzzle = true;
+    FPlaying = false;
+    ResetCounters();
+    ShowStatus();
+    RefreshThumbnail();
+    SetPuzzleName(QStringLiteral("#Numeric"));
+}
+
+void TfmMain::alOptionsPuzzleSizeExecute() {
+    if (FForms.PuzzleSize->Execute(FNbX, FNbY) != 1)
+        return;
+    if (!FPuzzle->Loaded())
+        return;
+    FPuzzle->FreePieces();
+    if (FNumericPuzzle) {
+        FPuzzle->LoadNumeric(FNbX, FNbY);
+    } else {
+        // The board cuts its own copy of the picture again; the file is not read twice.
+        const QImage Picture = FPuzzle->Picture();
+        FPuzzle->LoadFromGraphic(Picture, FNbX, FNbY);
+    }
+    FPuzzle->Reset();
+    FPlaying = false;
+    ResetCounters();
+    ShowStatus();
+    RefreshThumbnail();
+    SetPuzzleSize();
+}
+
+void TfmMain::alOptionsFondExecute() {
+    QColorDialog Dialog(FLastColor, this);
+    Dialog.setObjectName("cdColor");
+    if (Dialog.exec() != QDialog::Accepted)
+        return;
+    FLastColor = Dialog.selectedColor();
+    FPuzzle->SetBackColor(RgbToColor(FLastColor.rgb()));
+}
+
+void TfmMain::alOptionsSolutionExecute() {
+    if (alOptionsSolution->isChecked())
+        FForms.Preview->ShowPicture(FPuzzle->Picture());
+    else
+        FForms.Preview->hide();
+}
+
+void TfmMain::RefreshThumbnail() {
+    if (alOptionsSolution->isChecked() && FForms.Preview)
+        FForms.Preview->ShowPicture(FPuzzle->Picture());
+}
+
+// --- Sound and music ---
+
+void TfmMain::alOptionsSoundOnExecute() {
+    FSoundOn = alOptionsSoundOn->isChecked();
+}
+
+void TfmMain::alOptionsMusicOnExecute() { FMusicOn = alOptionsMusicOn->isChecked(); }
+
+// --- Other commands ---
+
+void TfmMain::alFichierScoresExecute() { FForms.Scores->ShowScores(*FScores); }
+
+void TfmMain::alFichierQuitterExecute() { close(); }
+
+void TfmMain::alAideWebExecute() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(HomePageUrl))); }
+
+void TfmMain::alAideAProposExecute() { FForms.About->ShowAbout(); }

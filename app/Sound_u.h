@@ -1,0 +1,18 @@
+#pragma once
+
+// The game's sound cues, behind one small interface so tests can listen in silence.
+enum class TBeep {
+    Question,  // before the scramble question
+    Error,     // before an "Unable to open the file" message
+};
+
+class TGameSound {
+public:
+    virtual ~TGameSound() = default;
+    // Whether the machine can play sound at all.
+    virtual bool HasOutput() const = 0;
+    // Both effects return at once; a new effect cuts off the one still playing.
+    virtual void PlayClick() = 0;
+    virtual void PlayClap() = 0;
+    virtual void Beep(TBeep Kind) = 0;
+};
