@@ -56,6 +56,11 @@ public:
     const QString &FileName() const { return FFileName; }
 
 private:
+    void WriteFile() const;
+
     QList<ScoreEntry> Entries;
     QString FFileName;
+    // Set when the file exists but could not be read whole: rewriting it from our partial
+    // table would destroy the rows we never saw, so new results then stay in memory.
+    bool FKeepFile = false;
 };
