@@ -17,11 +17,14 @@ constexpr int PlayerSize = int(sizeof(ScoreRecord::PlayerName));
 constexpr int BestMovesAt = int(sizeof(PuzzleKey));
 constexpr int BestTimeAt = BestMovesAt + int(sizeof(ScoreRecord));
 
-std::uint16_t GetU16(const uchar *P) { return qFromLittleEndian<quint16>(P); }
-void PutU16(uchar *P, std::uint16_t V) { qToLittleEndian<quint16>(V, P); }
+std::uint16_t GetU16(const uchar *P) {
+    return qFromLittleEndian<quint16>(P);
+}
+void PutU16(uchar *P, std::uint16_t V) {
+    qToLittleEndian<quint16>(V, P);
+}
 
-ScoreRecord DecodeRecord(const uchar *P)
-{
+ScoreRecord DecodeRecord(const uchar *P) {
     ScoreRecord R;
     std::memcpy(R.PlayerName, P, PlayerSize);
     R.SolvedAt = std::bit_cast<double>(qFromLittleEndian<quint64>(P + 20));
@@ -32,8 +35,7 @@ ScoreRecord DecodeRecord(const uchar *P)
     return R;
 }
 
-void EncodeRecord(const ScoreRecord &R, uchar *P)
-{
+void EncodeRecord(const ScoreRecord &R, uchar *P) {
     std::memcpy(P, R.PlayerName, PlayerSize);
     qToLittleEndian<quint64>(std::bit_cast<quint64>(R.SolvedAt), P + 20);
     PutU16(P + 28, R.Moves);
@@ -42,8 +44,7 @@ void EncodeRecord(const ScoreRecord &R, uchar *P)
     PutU16(P + 34, R.Seconds);
 }
 
-ScoreEntry DecodeEntry(const uchar *P)
-{
+ScoreEntry DecodeEntry(const uchar *P) {
     ScoreEntry E;
     std::memcpy(E.Key.PuzzleName, P, NameSize);
     E.Key.NbX = GetU16(P + 50);
@@ -53,8 +54,7 @@ ScoreEntry DecodeEntry(const uchar *P)
     return E;
 }
 
-void EncodeEntry(const ScoreEntry &E, uchar *P)
-{
+void EncodeEntry(const ScoreEntry &E, uchar *P) {
     std::memcpy(P, E.Key.PuzzleName, NameSize);
     PutU16(P + 50, E.Key.NbX);
     PutU16(P + 52, E.Key.NbY);
@@ -62,24 +62,21 @@ void EncodeEntry(const ScoreEntry &E, uchar *P)
     EncodeRecord(E.BestTime, P + BestTimeAt);
 }
 
-bool SameKey(const PuzzleKey &A, const PuzzleKey &B)
-{
+bool SameKey(const PuzzleKey &A, const PuzzleKey &B) {
     return std::memcmp(A.PuzzleName, B.PuzzleName, NameSize) == 0 && A.NbX == B.NbX &&
            A.NbY == B.NbY;
 }
 
 } // namespace
 
-std::uint32_t PlaySeconds(const ScoreRecord &Result)
-{
+std::uint32_t PlaySeconds(const ScoreRecord &Result) {
     return std::uint32_t(Result.Hours) * 3600u + std::uint32_t(Result.Minutes) * 60u +
            std::uint32_t(Result.Seconds);
 }
 
 TScores::TScores(const QString &FileName) : FFileName(FileName) {}
 
-void TScores::Load()
-{
+void TScores::Load() {
     Entries.clear();
     FKeepFile = false;
 
@@ -109,28 +106,24 @@ void TScores::Load()
     }
 }
 
-const ScoreEntry *TScores::FindEntry(const PuzzleKey &Key) const
-{
+const ScoreEntry *TScores::FindEntry(const PuzzleKey &Key) const {
     for (const ScoreEntry &E : Entries)
         if (SameKey(E.Key, Key))
             return &E;
     return nullptr;
 }
 
-bool TScores::BeatsBestMoves(const PuzzleKey &Key, const ScoreRecord &Result) const
-{
+bool TScores::BeatsBestMoves(const PuzzleKey &Key, const ScoreRecord &Result) const {
     const ScoreEntry *E = FindEntry(Key);
     return !E || Result.Moves < E->BestMoves.Moves;
 }
 
-bool TScores::BeatsBestTime(const PuzzleKey &Key, const ScoreRecord &Result) const
-{
+bool TScores::BeatsBestTime(const PuzzleKey &Key, const ScoreRecord &Result) const {
     const ScoreEntry *E = FindEntry(Key);
     return !E || PlaySeconds(Result) < PlaySeconds(E->BestTime);
 }
 
-void TScores::AddScore(const PuzzleKey &Key, const ScoreRecord &Result)
-{
+void TScores::AddScore(const PuzzleKey &Key, const ScoreRecord &Result) {
     // Copies first: the caller may pass a reference into our own table.
     const PuzzleKey K = Key;
     const ScoreRecord R = Result;
@@ -155,8 +148,7 @@ void TScores::AddScore(const PuzzleKey &Key, const ScoreRecord &Result)
         WriteFile();
 }
 
-void TScores::WriteFile() const
-{
+void TScores::WriteFile() const {
     // Through a temporary file renamed into place: after a crash or a full disk the file holds
     // the whole old table or the whole new one, never a part.
     QSaveFile File(FFileName);

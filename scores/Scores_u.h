@@ -9,14 +9,14 @@
 // machine does not matter.
 #pragma pack(push, 1)
 struct PuzzleKey {
-    char PuzzleName[50];  // picture path or "#Numeric", NUL-padded, no terminator when full
+    char PuzzleName[50]; // picture path or "#Numeric", NUL-padded, no terminator when full
     std::uint16_t NbX;
     std::uint16_t NbY;
 };
 
 struct ScoreRecord {
-    char PlayerName[20];  // NUL-padded, no terminator when full
-    double SolvedAt;      // local date and time as days since 30 December 1899
+    char PlayerName[20]; // NUL-padded, no terminator when full
+    double SolvedAt;     // local date and time as days since 30 December 1899
     std::uint16_t Moves;
     std::uint16_t Hours;
     std::uint16_t Minutes;

@@ -21,15 +21,13 @@ const std::array<TRegEntry, riCount> RegEntries = {{
 
 namespace {
 
-QSettings OpenStore()
-{
+QSettings OpenStore() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, RegOrganization,
                      RegApplication);
 }
 
 // Whole decimal text only: "5", "-12"; not "5x", "0x10", "1e3" or out of 32-bit range.
-std::optional<int> ParseDecimal(const QString &T)
-{
+std::optional<int> ParseDecimal(const QString &T) {
     if (T.isEmpty())
         return std::nullopt;
     const qsizetype Start = (T.at(0) == u'-' || T.at(0) == u'+') ? 1 : 0;
@@ -43,8 +41,7 @@ std::optional<int> ParseDecimal(const QString &T)
     return Ok ? std::optional<int>(V) : std::nullopt;
 }
 
-std::optional<int> StoredInteger(const QVariant &V)
-{
+std::optional<int> StoredInteger(const QVariant &V) {
     switch (V.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -66,8 +63,7 @@ std::optional<int> StoredInteger(const QVariant &V)
     }
 }
 
-std::optional<quint64> StoredEightBytes(const QVariant &V)
-{
+std::optional<quint64> StoredEightBytes(const QVariant &V) {
     if (V.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     const QByteArray B = V.toByteArray();
@@ -76,8 +72,7 @@ std::optional<quint64> StoredEightBytes(const QVariant &V)
     return qFromLittleEndian<quint64>(B.constData());
 }
 
-QByteArray EightBytes(quint64 V)
-{
+QByteArray EightBytes(quint64 V) {
     QByteArray B(8, '\0');
     qToLittleEndian<quint64>(V, B.data());
     return B;
@@ -87,22 +82,19 @@ QByteArray EightBytes(quint64 V)
 // (for days before that date the fraction still counts forward from midnight).
 const QDate DayZero(1899, 12, 30);
 
-QDateTime FromDays(double Days)
-{
+QDateTime FromDays(double Days) {
     const double Whole = std::trunc(Days);
     const qint64 Ms = std::llround(std::fabs(Days - Whole) * 86400000.0);
     return QDateTime(DayZero.addDays(qint64(Whole)), QTime(0, 0)).addMSecs(Ms);
 }
 
-double ToDays(const QDateTime &When)
-{
+double ToDays(const QDateTime &When) {
     const double Whole = double(DayZero.daysTo(When.date()));
     const double Frac = When.time().msecsSinceStartOfDay() / 86400000.0;
     return Whole >= 0 ? Whole + Frac : Whole - Frac;
 }
 
-QVariant FromDefault(const char *Default, TRegKind Kind)
-{
+QVariant FromDefault(const char *Default, TRegKind Kind) {
     const QString Text = Default ? QString::fromLatin1(Default) : QString();
     switch (Kind) {
     case TRegKind::Integer:
@@ -123,8 +115,7 @@ QVariant FromDefault(const char *Default, TRegKind Kind)
     return {};
 }
 
-std::optional<QVariant> FromStored(const QVariant &V, TRegKind Kind)
-{
+std::optional<QVariant> FromStored(const QVariant &V, TRegKind Kind) {
     if (!V.isValid())
         return std::nullopt;
     switch (Kind) {
@@ -158,8 +149,7 @@ std::optional<QVariant> FromStored(const QVariant &V, TRegKind Kind)
     return std::nullopt;
 }
 
-std::optional<QVariant> ToStored(const TRegValue &Value)
-{
+std::optional<QVariant> ToStored(const TRegValue &Value) {
     bool Ok = false;
     switch (Value.Kind) {
     case TRegKind::Integer: {
@@ -190,8 +180,7 @@ std::optional<QVariant> ToStored(const TRegValue &Value)
 
 } // namespace
 
-TRegValue TRegistre::ReadValue(const TRegEntry &Entry, TRegKind Kind) const
-{
+TRegValue TRegistre::ReadValue(const TRegEntry &Entry, TRegKind Kind) const {
     QVariant Result;
     {
         const QSettings Store = OpenStore();
@@ -203,8 +192,7 @@ TRegValue TRegistre::ReadValue(const TRegEntry &Entry, TRegKind Kind) const
     return {Kind, Result};
 }
 
-bool TRegistre::WriteValue(const TRegEntry &Entry, const TRegValue &Value) const
-{
+bool TRegistre::WriteValue(const TRegEntry &Entry, const TRegValue &Value) const {
     const std::optional<QVariant> Stored = ToStored(Value);
     if (!Stored)
         return false;
@@ -216,8 +204,7 @@ bool TRegistre::WriteValue(const TRegEntry &Entry, const TRegValue &Value) const
     return Store.status() == QSettings::NoError;
 }
 
-void TRegData::Load()
-{
+void TRegData::Load() {
     const TRegistre Reg;
     auto Read = [&Reg](TRegIndex I) {
         return Reg.ReadValue(RegEntries[I], RegEntries[I].Kind).Value;
@@ -230,8 +217,7 @@ void TRegData::Load()
     MusicFile = Read(riMusicFile).toString();
 }
 
-void TRegData::Save()
-{
+void TRegData::Save() {
     const TRegistre Reg;
     Reg.WriteValue(RegEntries[riNbPceX], {TRegKind::Integer, NbPceX});
     Reg.WriteValue(RegEntries[riNbPceY], {TRegKind::Integer, NbPceY});

@@ -15,8 +15,7 @@ private slots:
     void fieldText();
 };
 
-void TestCommon::copyBytes_data()
-{
+void TestCommon::copyBytes_data() {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<int>("lastIndex");
     QTest::addColumn<char>("fill");
@@ -29,8 +28,7 @@ void TestCommon::copyBytes_data()
     QTest::newRow("other fill") << QByteArray("x") << 2 << '*' << QByteArray("x**");
 }
 
-void TestCommon::copyBytes()
-{
+void TestCommon::copyBytes() {
     QFETCH(QByteArray, source);
     QFETCH(int, lastIndex);
     QFETCH(char, fill);
@@ -43,8 +41,7 @@ void TestCommon::copyBytes()
     QCOMPARE(Dest.at(lastIndex + 1), '#');
 }
 
-void TestCommon::copyText_data()
-{
+void TestCommon::copyText_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("lastIndex");
     QTest::addColumn<QByteArray>("expected");
@@ -52,9 +49,10 @@ void TestCommon::copyText_data()
     QTest::newRow("ascii cut") << QStringLiteral("Marguerite Yourcenar-Dupont") << 19
                                << QByteArray("Marguerite Yourcenar");
     // "é" is two bytes: at index 4 only its first byte would fit, so it is left out whole.
-    QTest::newRow("two-byte char at the end") << QStringLiteral("abcdé") << 4
-                                              << QByteArray("abcd\0", 5);
-    QTest::newRow("two-byte char fits") << QStringLiteral("abcdé") << 5 << QByteArray("abcd\xc3\xa9");
+    QTest::newRow("two-byte char at the end")
+        << QStringLiteral("abcdé") << 4 << QByteArray("abcd\0", 5);
+    QTest::newRow("two-byte char fits")
+        << QStringLiteral("abcdé") << 5 << QByteArray("abcd\xc3\xa9");
     QTest::newRow("three-byte char") << QStringLiteral("ab€") << 3 << QByteArray("ab\0\0", 4);
     QTest::newRow("astral char not split")
         << QString::fromUtf8("a\xf0\x9f\x98\x80") << 3 << QByteArray("a\0\0\0", 4);
@@ -62,8 +60,7 @@ void TestCommon::copyText_data()
         << QString::fromUtf8("a\xf0\x9f\x98\x80") << 4 << QByteArray("a\xf0\x9f\x98\x80");
 }
 
-void TestCommon::copyText()
-{
+void TestCommon::copyText() {
     QFETCH(QString, source);
     QFETCH(int, lastIndex);
     QFETCH(QByteArray, expected);
@@ -76,8 +73,7 @@ void TestCommon::copyText()
     QVERIFY(!FieldText(Dest.constData(), lastIndex + 1).contains(QChar::ReplacementCharacter));
 }
 
-void TestCommon::fieldText_data()
-{
+void TestCommon::fieldText_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<QString>("expected");
 
@@ -88,8 +84,7 @@ void TestCommon::fieldText_data()
     QTest::newRow("utf-8") << QByteArray("Zo\xc3\xab\0", 5) << QStringLiteral("Zoë");
 }
 
-void TestCommon::fieldText()
-{
+void TestCommon::fieldText() {
     QFETCH(QByteArray, field);
     QFETCH(QString, expected);
 

@@ -37,8 +37,7 @@ private:
     std::unique_ptr<QTemporaryDir> Dir;
 };
 
-void TestRegistre::init()
-{
+void TestRegistre::init() {
     Dir = std::make_unique<QTemporaryDir>();
     QVERIFY(Dir->isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir->path());
@@ -47,27 +46,23 @@ void TestRegistre::init()
     QCOMPARE(RawStore().fileName(), ConfPath());
 }
 
-QString TestRegistre::ConfPath() const
-{
+QString TestRegistre::ConfPath() const {
     return Dir->filePath(QStringLiteral("Marvane/Tilewright.conf"));
 }
 
-void TestRegistre::WriteConf(const QByteArray &Lines) const
-{
+void TestRegistre::WriteConf(const QByteArray &Lines) const {
     QVERIFY(QDir(Dir->path()).mkpath(QStringLiteral("Marvane")));
     QFile F(ConfPath());
     QVERIFY(F.open(QIODevice::WriteOnly));
     F.write("[General]\n" + Lines);
 }
 
-QSettings TestRegistre::RawStore() const
-{
+QSettings TestRegistre::RawStore() const {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, RegOrganization,
                      RegApplication);
 }
 
-void TestRegistre::firstRunGivesDefaultsAndCreatesNothing()
-{
+void TestRegistre::firstRunGivesDefaultsAndCreatesNothing() {
     TRegData Data;
     Data.Load();
     QCOMPARE(Data.NbPceX, 4);
@@ -76,12 +71,10 @@ void TestRegistre::firstRunGivesDefaultsAndCreatesNothing()
     QCOMPARE(Data.SoundOn, true);
     QCOMPARE(Data.MusicOn, false);
     QCOMPARE(Data.MusicFile, QString());
-    QCOMPARE(QDir(Dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList());
+    QCOMPARE(QDir(Dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
-void TestRegistre::loadEachValue_data()
-{
+void TestRegistre::loadEachValue_data() {
     QTest::addColumn<QByteArray>("conf");
     QTest::addColumn<int>("nbX");
     QTest::addColumn<int>("nbY");
@@ -91,37 +84,35 @@ void TestRegistre::loadEachValue_data()
     QTest::addColumn<QString>("musicFile");
 
     const QString Mid = QStringLiteral("/home/ann/Music/lumo.mid");
-    QTest::newRow("all stored")
-        << QByteArray("NbPceX=6\nNbPceY=8\nBackColor=255\nSoundOn=0\nMusicOn=1\n"
-                      "MusicFile=/home/ann/Music/lumo.mid\n")
-        << 6 << 8 << 255 << false << true << Mid;
-    QTest::newRow("columns without rows") << QByteArray("NbPceX=7\n") << 7 << 4 << 16777215
-                                          << true << false << QString();
+    QTest::newRow("all stored") << QByteArray(
+                                       "NbPceX=6\nNbPceY=8\nBackColor=255\nSoundOn=0\nMusicOn=1\n"
+                                       "MusicFile=/home/ann/Music/lumo.mid\n")
+                                << 6 << 8 << 255 << false << true << Mid;
+    QTest::newRow("columns without rows")
+        << QByteArray("NbPceX=7\n") << 7 << 4 << 16777215 << true << false << QString();
     QTest::newRow("sound stored as text False")
         << QByteArray("SoundOn=False\n") << 4 << 4 << 16777215 << true << false << QString();
     QTest::newRow("colour stored as text")
         << QByteArray("BackColor=red\n") << 4 << 4 << 16777215 << true << false << QString();
     QTest::newRow("colour in hex is not decimal")
         << QByteArray("BackColor=0xFF\n") << 4 << 4 << 16777215 << true << false << QString();
-    QTest::newRow("trailing junk") << QByteArray("NbPceX=5x\nNbPceY=6\n") << 4 << 6 << 16777215
-                                   << true << false << QString();
+    QTest::newRow("trailing junk")
+        << QByteArray("NbPceX=5x\nNbPceY=6\n") << 4 << 6 << 16777215 << true << false << QString();
     QTest::newRow("beyond 32 bits")
-        << QByteArray("BackColor=4294967296\n") << 4 << 4 << 16777215 << true << false
-        << QString();
+        << QByteArray("BackColor=4294967296\n") << 4 << 4 << 16777215 << true << false << QString();
     QTest::newRow("negative colour kept")
         << QByteArray("BackColor=-1\n") << 4 << 4 << -1 << true << false << QString();
-    QTest::newRow("non-zero reads true") << QByteArray("SoundOn=0\nMusicOn=5\n") << 4 << 4
-                                         << 16777215 << false << true << QString();
+    QTest::newRow("non-zero reads true")
+        << QByteArray("SoundOn=0\nMusicOn=5\n") << 4 << 4 << 16777215 << false << true << QString();
     QTest::newRow("empty music file")
         << QByteArray("MusicFile=\n") << 4 << 4 << 16777215 << true << false << QString();
-    QTest::newRow("empty integer") << QByteArray("NbPceY=\nSoundOn=\n") << 4 << 4 << 16777215
-                                   << true << false << QString();
+    QTest::newRow("empty integer")
+        << QByteArray("NbPceY=\nSoundOn=\n") << 4 << 4 << 16777215 << true << false << QString();
     QTest::newRow("music file as a list")
         << QByteArray("MusicFile=a, b\n") << 4 << 4 << 16777215 << true << false << QString();
 }
 
-void TestRegistre::loadEachValue()
-{
+void TestRegistre::loadEachValue() {
     QFETCH(QByteArray, conf);
     QFETCH(int, nbX);
     QFETCH(int, nbY);
@@ -141,8 +132,7 @@ void TestRegistre::loadEachValue()
     QCOMPARE(Data.MusicFile, musicFile);
 }
 
-void TestRegistre::countsClampedIntoBoardLimits_data()
-{
+void TestRegistre::countsClampedIntoBoardLimits_data() {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<int>("count");
 
@@ -156,8 +146,7 @@ void TestRegistre::countsClampedIntoBoardLimits_data()
     QTest::newRow("most negative") << QByteArray("-2147483648") << 3;
 }
 
-void TestRegistre::countsClampedIntoBoardLimits()
-{
+void TestRegistre::countsClampedIntoBoardLimits() {
     QFETCH(QByteArray, stored);
     QFETCH(int, count);
 
@@ -168,8 +157,7 @@ void TestRegistre::countsClampedIntoBoardLimits()
     QCOMPARE(Data.NbPceY, count);
 }
 
-void TestRegistre::saveWritesAllSix()
-{
+void TestRegistre::saveWritesAllSix() {
     TRegData Data;
     Data.NbPceX = 5;
     Data.NbPceY = 9;
@@ -199,8 +187,7 @@ void TestRegistre::saveWritesAllSix()
     QCOMPARE(Back.MusicFile, Data.MusicFile);
 }
 
-void TestRegistre::nonZeroBooleanSavedAsOne()
-{
+void TestRegistre::nonZeroBooleanSavedAsOne() {
     WriteConf("SoundOn=5\n");
     TRegData Data;
     Data.Load();
@@ -209,8 +196,7 @@ void TestRegistre::nonZeroBooleanSavedAsOne()
     QCOMPARE(RawStore().value("SoundOn").toString(), QStringLiteral("1"));
 }
 
-void TestRegistre::musicFileRoundTrips_data()
-{
+void TestRegistre::musicFileRoundTrips_data() {
     QTest::addColumn<QString>("path");
 
     QTest::newRow("comma") << QStringLiteral("/home/ann/Music/Bach, Air.mid");
@@ -220,8 +206,7 @@ void TestRegistre::musicFileRoundTrips_data()
     QTest::newRow("semicolon and equals") << QStringLiteral("/a;b=c/#x.mid");
 }
 
-void TestRegistre::musicFileRoundTrips()
-{
+void TestRegistre::musicFileRoundTrips() {
     QFETCH(QString, path);
 
     TRegData Data;
@@ -233,21 +218,19 @@ void TestRegistre::musicFileRoundTrips()
     QCOMPARE(Back.MusicFile, path);
 }
 
-void TestRegistre::eightByteKindsRoundTrip_data()
-{
+void TestRegistre::eightByteKindsRoundTrip_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QVariant>("value");
 
     QTest::newRow("float") << int(TRegKind::Float) << QVariant(-1234.0625);
     QTest::newRow("currency") << int(TRegKind::Currency) << QVariant(qint64(-123456789012345));
-    QTest::newRow("date-time")
-        << int(TRegKind::DateTime) << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30)));
+    QTest::newRow("date-time") << int(TRegKind::DateTime)
+                               << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30)));
     QTest::newRow("date-time before day zero")
         << int(TRegKind::DateTime) << QVariant(QDateTime(QDate(1899, 12, 28), QTime(6, 0)));
 }
 
-void TestRegistre::eightByteKindsRoundTrip()
-{
+void TestRegistre::eightByteKindsRoundTrip() {
     QFETCH(int, kind);
     QFETCH(QVariant, value);
 
@@ -261,8 +244,7 @@ void TestRegistre::eightByteKindsRoundTrip()
     QCOMPARE(Back.Value, value);
 }
 
-void TestRegistre::eightByteKindsWrongSizeDefault()
-{
+void TestRegistre::eightByteKindsWrongSizeDefault() {
     {
         QSettings Raw = RawStore();
         Raw.setValue("Short", QByteArray(4, '\x01'));
@@ -276,8 +258,7 @@ void TestRegistre::eightByteKindsWrongSizeDefault()
     }
 }
 
-void TestRegistre::unwritableStoreFailsQuietly()
-{
+void TestRegistre::unwritableStoreFailsQuietly() {
     // A directory where the settings file belongs can be neither read nor replaced.
     QVERIFY(QDir(Dir->path()).mkpath(QStringLiteral("Marvane/Tilewright.conf")));
     const TRegistre Reg;

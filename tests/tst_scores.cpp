@@ -16,8 +16,7 @@
 
 namespace {
 
-PuzzleKey Key(const QByteArray &Name, int NbX, int NbY)
-{
+PuzzleKey Key(const QByteArray &Name, int NbX, int NbY) {
     PuzzleKey K;
     CopyPadded(Name, K.PuzzleName, 49);
     K.NbX = std::uint16_t(NbX);
@@ -25,8 +24,7 @@ PuzzleKey Key(const QByteArray &Name, int NbX, int NbY)
     return K;
 }
 
-ScoreRecord Result(const char *Player, int Moves, int H, int M, int S, double SolvedAt = 45000.5)
-{
+ScoreRecord Result(const char *Player, int Moves, int H, int M, int S, double SolvedAt = 45000.5) {
     ScoreRecord R;
     CopyPadded(QByteArray(Player), R.PlayerName, 19);
     R.SolvedAt = SolvedAt;
@@ -37,8 +35,7 @@ ScoreRecord Result(const char *Player, int Moves, int H, int M, int S, double So
     return R;
 }
 
-bool SameRecord(const ScoreRecord &A, const ScoreRecord &B)
-{
+bool SameRecord(const ScoreRecord &A, const ScoreRecord &B) {
     return std::memcmp(&A, &B, sizeof(ScoreRecord)) == 0;
 }
 
@@ -50,8 +47,7 @@ struct RawRecord {
 };
 
 QByteArray RawRow(const QByteArray &Name, quint16 NbX, quint16 NbY, const RawRecord &Moves,
-                  const RawRecord &Time)
-{
+                  const RawRecord &Time) {
     QByteArray Bytes;
     QDataStream Out(&Bytes, QIODevice::WriteOnly);
     Out.setByteOrder(QDataStream::LittleEndian);
@@ -69,14 +65,12 @@ QByteArray RawRow(const QByteArray &Name, quint16 NbX, quint16 NbY, const RawRec
     return Bytes;
 }
 
-QByteArray ReadAll(const QString &Path)
-{
+QByteArray ReadAll(const QString &Path) {
     QFile F(Path);
     return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
 }
 
-bool WriteAll(const QString &Path, const QByteArray &Bytes)
-{
+bool WriteAll(const QString &Path, const QByteArray &Bytes) {
     QFile F(Path);
     return F.open(QIODevice::WriteOnly) && F.write(Bytes) == Bytes.size();
 }
@@ -85,8 +79,7 @@ bool WriteAll(const QString &Path, const QByteArray &Bytes)
 // capabilities; this lowers them for the guard's lifetime so permission cases also run as root.
 class PermissionsApply {
 public:
-    PermissionsApply()
-    {
+    PermissionsApply() {
         if (geteuid() != 0) {
             Active = true;
             return;
@@ -103,8 +96,7 @@ public:
         Restore = Active;
 #endif
     }
-    ~PermissionsApply()
-    {
+    ~PermissionsApply() {
 #ifdef Q_OS_LINUX
         if (Restore) {
             __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -156,14 +148,12 @@ private:
     std::unique_ptr<QTemporaryDir> Dir;
 };
 
-void TestScores::init()
-{
+void TestScores::init() {
     Dir = std::make_unique<QTemporaryDir>();
     QVERIFY(Dir->isValid());
 }
 
-void TestScores::numericRowLayout()
-{
+void TestScores::numericRowLayout() {
     TScores Scores(Path());
     Scores.Load();
     Scores.AddScore(Key("#Numeric", 4, 3), Result("Ann", 152, 0, 4, 7));
@@ -179,8 +169,7 @@ void TestScores::numericRowLayout()
     QCOMPARE(File.mid(90, 36), File.mid(54, 36));
 }
 
-void TestScores::firstCompletionBeatsBoth()
-{
+void TestScores::firstCompletionBeatsBoth() {
     TScores Scores(Path());
     Scores.Load();
     const PuzzleKey K = Key("/pictures/boat.jpg", 5, 5);
@@ -195,8 +184,7 @@ void TestScores::firstCompletionBeatsBoth()
     QVERIFY(SameRecord(E->BestTime, R));
 }
 
-void TestScores::compareWithBest_data()
-{
+void TestScores::compareWithBest_data() {
     QTest::addColumn<int>("bestMoves");
     QTest::addColumn<QTime>("bestTime");
     QTest::addColumn<int>("moves");
@@ -204,8 +192,7 @@ void TestScores::compareWithBest_data()
     QTest::addColumn<bool>("beatsMoves");
     QTest::addColumn<bool>("beatsTime");
 
-    QTest::newRow("both equal") << 100 << QTime(0, 5, 0) << 100 << QTime(0, 5, 0) << false
-                                << false;
+    QTest::newRow("both equal") << 100 << QTime(0, 5, 0) << 100 << QTime(0, 5, 0) << false << false;
     QTest::newRow("fewer moves, same time")
         << 100 << QTime(0, 5, 0) << 99 << QTime(0, 5, 0) << true << false;
     QTest::newRow("same moves, faster")
@@ -224,8 +211,7 @@ void TestScores::compareWithBest_data()
         << 30000 << QTime(0, 5, 0) << 40000 << QTime(0, 6, 0) << false << false;
 }
 
-void TestScores::compareWithBest()
-{
+void TestScores::compareWithBest() {
     QFETCH(int, bestMoves);
     QFETCH(QTime, bestTime);
     QFETCH(int, moves);
@@ -236,15 +222,14 @@ void TestScores::compareWithBest()
     TScores Scores(Path());
     Scores.Load();
     const PuzzleKey K = Key("#Numeric", 4, 4);
-    Scores.AddScore(K, Result("Ann", bestMoves, bestTime.hour(), bestTime.minute(),
-                              bestTime.second()));
+    Scores.AddScore(
+        K, Result("Ann", bestMoves, bestTime.hour(), bestTime.minute(), bestTime.second()));
     const ScoreRecord R = Result("Bob", moves, time.hour(), time.minute(), time.second());
     QCOMPARE(Scores.BeatsBestMoves(K, R), beatsMoves);
     QCOMPARE(Scores.BeatsBestTime(K, R), beatsTime);
 }
 
-void TestScores::fewerMovesButSlowerKeepsOtherBest()
-{
+void TestScores::fewerMovesButSlowerKeepsOtherBest() {
     const PuzzleKey K = Key("#Numeric", 4, 4);
     const ScoreRecord First = Result("Ann", 120, 0, 3, 0, 45000.25);
     const ScoreRecord Second = Result("Bob", 90, 0, 9, 0, 45001.75);
@@ -263,8 +248,7 @@ void TestScores::fewerMovesButSlowerKeepsOtherBest()
     QCOMPARE(FieldText(Scores.Entry(0).BestTime.PlayerName, 20), QStringLiteral("Ann"));
 }
 
-void TestScores::keyIdentity_data()
-{
+void TestScores::keyIdentity_data() {
     QTest::addColumn<PuzzleKey>("first");
     QTest::addColumn<PuzzleKey>("second");
     QTest::addColumn<bool>("sameRow");
@@ -278,12 +262,10 @@ void TestScores::keyIdentity_data()
                                  << false;
     QTest::newRow("same first 50 bytes")
         << Key(Long + "/one.jpg", 4, 4) << Key(Long + "/two.jpg", 4, 4) << true;
-    QTest::newRow("identical") << Key("/pics/cat.jpg", 6, 7) << Key("/pics/cat.jpg", 6, 7)
-                               << true;
+    QTest::newRow("identical") << Key("/pics/cat.jpg", 6, 7) << Key("/pics/cat.jpg", 6, 7) << true;
 }
 
-void TestScores::keyIdentity()
-{
+void TestScores::keyIdentity() {
     QFETCH(PuzzleKey, first);
     QFETCH(PuzzleKey, second);
     QFETCH(bool, sameRow);
@@ -301,8 +283,7 @@ void TestScores::keyIdentity()
     QCOMPARE(Reloaded.Count(), Scores.Count());
 }
 
-void TestScores::loadWholeRecordsOnly_data()
-{
+void TestScores::loadWholeRecordsOnly_data() {
     QTest::addColumn<int>("fileSize");
     QTest::addColumn<int>("rows");
 
@@ -313,8 +294,7 @@ void TestScores::loadWholeRecordsOnly_data()
     QTest::newRow("three records") << 378 << 3;
 }
 
-void TestScores::loadWholeRecordsOnly()
-{
+void TestScores::loadWholeRecordsOnly() {
     QFETCH(int, fileSize);
     QFETCH(int, rows);
 
@@ -336,8 +316,7 @@ void TestScores::loadWholeRecordsOnly()
     }
 }
 
-void TestScores::newKeyAppendedAfterFileRows()
-{
+void TestScores::newKeyAppendedAfterFileRows() {
     const QByteArray Row =
         RawRow("/pics/cat.jpg", 4, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50});
     QVERIFY(WriteAll(Path(), Row + QByteArray("tail")));
@@ -353,8 +332,7 @@ void TestScores::newKeyAppendedAfterFileRows()
     QCOMPARE(File.mid(126, 8), QByteArray("#Numeric"));
 }
 
-void TestScores::duplicateKeysOnlyFirstUsed()
-{
+void TestScores::duplicateKeysOnlyFirstUsed() {
     const QByteArray First =
         RawRow("#Numeric", 4, 4, {"Ann", 1.0, 100, 0, 5, 0}, {"Ann", 1.0, 100, 0, 5, 0});
     const QByteArray Second =
@@ -379,8 +357,7 @@ void TestScores::duplicateKeysOnlyFirstUsed()
     QCOMPARE(File.mid(126), Second);
 }
 
-void TestScores::handMadeFileRoundTrips()
-{
+void TestScores::handMadeFileRoundTrips() {
     // Odd but loadable content: a full name without terminator, bytes after the NUL padding,
     // a NaN date with a payload, hours past 23 and a key with a zero size.
     const QByteArray Full20("Abcdefghijklmnopqrst");
@@ -407,8 +384,7 @@ void TestScores::handMadeFileRoundTrips()
     const ScoreRecord Better = Result("Eve", 19, 0, 3, 0, 45010.5);
     Scores.AddScore(Key("#Numeric", 0, 0), Better);
     QByteArray Expected = Rows;
-    Expected.replace(126 + 54, 36,
-                     RawRow("", 0, 0, {"Eve", 45010.5, 19, 0, 3, 0}, {}).mid(54, 36));
+    Expected.replace(126 + 54, 36, RawRow("", 0, 0, {"Eve", 45010.5, 19, 0, 3, 0}, {}).mid(54, 36));
     QCOMPARE(ReadAll(Path()), Expected);
 
     // And a fresh load of what was written gives it back unchanged.
@@ -419,16 +395,14 @@ void TestScores::handMadeFileRoundTrips()
     QCOMPARE(ReadAll(Path()), Expected);
 }
 
-void TestScores::unwritableFolderKeepsResultInMemory_data()
-{
+void TestScores::unwritableFolderKeepsResultInMemory_data() {
     QTest::addColumn<bool>("readOnlyFolder");
 
     QTest::newRow("folder is missing") << false;
     QTest::newRow("folder is read-only") << true;
 }
 
-void TestScores::unwritableFolderKeepsResultInMemory()
-{
+void TestScores::unwritableFolderKeepsResultInMemory() {
     QFETCH(bool, readOnlyFolder);
 
     QString FileName;
@@ -465,16 +439,14 @@ void TestScores::unwritableFolderKeepsResultInMemory()
     }
 }
 
-void TestScores::unreadableFileIsNeverOverwritten_data()
-{
+void TestScores::unreadableFileIsNeverOverwritten_data() {
     QTest::addColumn<bool>("directory");
 
     QTest::newRow("directory in its place") << true;
     QTest::newRow("no read permission") << false;
 }
 
-void TestScores::unreadableFileIsNeverOverwritten()
-{
+void TestScores::unreadableFileIsNeverOverwritten() {
     QFETCH(bool, directory);
 
     const QByteArray Before =
