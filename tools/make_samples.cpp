@@ -514,11 +514,14 @@ QImage drawLighthouse() {
     sunGlow.setColorAt(1, QColor(255, 230, 150, 0));
     p.fillRect(QRect(0, 0, w, horizon), sunGlow);
     // Night comes in from the upper left, violet towards the right.
-    QLinearGradient dusk(0, 0, w, 0);
-    dusk.setColorAt(0, QColor(10, 20, 70, 170));
-    dusk.setColorAt(0.5, QColor(60, 30, 110, 40));
-    dusk.setColorAt(1, QColor(150, 30, 120, 110));
-    p.fillRect(QRect(0, 0, w, horizon * 2 / 3), dusk);
+    QLinearGradient night(0, 0, w * 0.6, horizon * 0.8);
+    night.setColorAt(0, QColor(10, 20, 70, 170));
+    night.setColorAt(1, QColor(10, 20, 70, 0));
+    p.fillRect(QRect(0, 0, w, horizon), night);
+    QLinearGradient violet(w, 0, w * 0.5, horizon * 0.7);
+    violet.setColorAt(0, QColor(150, 30, 120, 120));
+    violet.setColorAt(1, QColor(150, 30, 120, 0));
+    p.fillRect(QRect(0, 0, w, horizon), violet);
 
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 60; ++i) {
