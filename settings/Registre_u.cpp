@@ -82,7 +82,10 @@ QByteArray EightBytes(quint64 V) {
 // (for days before that date the fraction still counts forward from midnight).
 const QDate DayZero(1899, 12, 30);
 
-QDateTime FromDays(double Days) {
+// Days beyond year 9999 either way, or not a number, are no date-time: the read fails.
+std::optional<QDateTime> FromDays(double Days) {
+    if (!std::isfinite(Days) || std::fabs(Days) > 2958466.0)
+        return std::nullopt;
     const double Whole = std::trunc(Days);
     const qint64 Ms = std::llround(std::fabs(Days - Whole) * 86400000.0);
     return QDateTime(DayZero.addDays(qint64(Whole)), QTime(0, 0)).addMSecs(Ms);
@@ -108,7 +111,7 @@ QVariant FromDefault(const char *Default, TRegKind Kind) {
     case TRegKind::Currency:
         return qint64(std::llround(Text.toDouble() * 10000.0));
     case TRegKind::DateTime:
-        return FromDays(Text.toDouble());
+        return FromDays(Text.toDouble()).value_or(QDateTime());
     case TRegKind::String:
         return Text;
     }
@@ -137,7 +140,8 @@ std::optional<QVariant> FromStored(const QVariant &V, TRegKind Kind) {
         return std::nullopt;
     case TRegKind::DateTime:
         if (auto B = StoredEightBytes(V))
-            return QVariant(FromDays(std::bit_cast<double>(*B)));
+            if (auto When = FromDays(std::bit_cast<double>(*B)))
+                return QVariant(*When);
         return std::nullopt;
     case TRegKind::String: {
         if (V.typeId() != QMetaType::QString)

@@ -26,7 +26,8 @@ private slots:
     void musicFileRoundTrips();
     void eightByteKindsRoundTrip_data();
     void eightByteKindsRoundTrip();
-    void eightByteKindsWrongSizeDefault();
+    void eightByteKindsUnreadableDefault_data();
+    void eightByteKindsUnreadableDefault();
     void unwritableStoreFailsQuietly();
 
 private:
@@ -244,18 +245,37 @@ void TestRegistre::eightByteKindsRoundTrip() {
     QCOMPARE(Back.Value, value);
 }
 
-void TestRegistre::eightByteKindsWrongSizeDefault() {
-    {
-        QSettings Raw = RawStore();
-        Raw.setValue("Short", QByteArray(4, '\x01'));
-        Raw.setValue("Text", QStringLiteral("12345678"));
-    }
-    const TRegistre Reg;
-    for (const char *Name : {"Short", "Text", "Missing"}) {
-        const TRegEntry Entry{Name, TRegKind::Float, "2.5"};
-        QCOMPARE(Reg.ReadValue(Entry, TRegKind::Float).Value.toDouble(), 2.5);
-        QCOMPARE(Reg.ReadValue(Entry, TRegKind::Currency).Value.toLongLong(), qint64(25000));
-    }
+void TestRegistre::eightByteKindsUnreadableDefault_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("expected");
+
+    const QVariant Missing;
+    const QByteArray NaN = QByteArray::fromHex("000000000000f87f");
+    const QByteArray Huge = QByteArray::fromHex("0000000000001c7f"); // about 1e304
+    QTest::newRow("float, four bytes")
+        << int(TRegKind::Float) << QVariant(QByteArray(4, '\x01')) << QVariant(2.5);
+    QTest::newRow("float as text")
+        << int(TRegKind::Float) << QVariant(QStringLiteral("12345678")) << QVariant(2.5);
+    QTest::newRow("float missing") << int(TRegKind::Float) << Missing << QVariant(2.5);
+    QTest::newRow("currency, nine bytes")
+        << int(TRegKind::Currency) << QVariant(QByteArray(9, '\0')) << QVariant(qint64(25000));
+    QTest::newRow("date-time not a number") << int(TRegKind::DateTime) << QVariant(NaN)
+                                            << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+    QTest::newRow("date-time out of range") << int(TRegKind::DateTime) << QVariant(Huge)
+                                            << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+}
+
+void TestRegistre::eightByteKindsUnreadableDefault() {
+    QFETCH(int, kind);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, expected);
+
+    if (stored.isValid())
+        RawStore().setValue("Extra", stored);
+    const TRegKind Kind = TRegKind(kind);
+    const TRegValue Read = TRegistre().ReadValue(TRegEntry{"Extra", Kind, "2.5"}, Kind);
+    QCOMPARE(Read.Value, expected);
 }
 
 void TestRegistre::unwritableStoreFailsQuietly() {
