@@ -46,7 +46,7 @@ class TestPictureSources : public TMainFixture {
             QVERIFY(Dialog);
             StartFolder = Dialog->directory().absolutePath();
             Dialog->selectFile(Path);
-            Dialog->accept();
+            QMetaObject::invokeMethod(Dialog, "accept");
             AnswerNextModal([&](QWidget *Next) {
                 if (auto *Box = qobject_cast<QMessageBox *>(Next)) {
                     Error = Box->text();
