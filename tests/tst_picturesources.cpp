@@ -45,7 +45,8 @@ class TestPictureSources : public TMainFixture {
             auto *Dialog = qobject_cast<QFileDialog *>(Modal);
             QVERIFY(Dialog);
             StartFolder = Dialog->directory().absolutePath();
-            Dialog->selectFile(Path);
+            // Typed into the name box, as a player would: selectFile() leaves a focused box alone.
+            Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(Path).fileName());
             QMetaObject::invokeMethod(Dialog, "accept");
             AnswerNextModal([&](QWidget *Next) {
                 if (auto *Box = qobject_cast<QMessageBox *>(Next)) {
