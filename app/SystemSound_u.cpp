@@ -139,6 +139,9 @@ private:
         if (FTried)
             return FOpen;
         FTried = true;
+        // SDL would otherwise take over SIGINT and SIGTERM and wait for a quit event that this
+        // program never reads: the game could then not be stopped from a terminal.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) !=

@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -86,6 +87,21 @@ private slots:
         Sound.reset();
         QCOMPARE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
         QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
+    }
+
+    // Regression: opening the sound once swallowed SIGTERM and Ctrl+C, so the game could not be
+    // stopped from a terminal.
+    void openingLeavesTerminationSignalsAlone() {
+        struct sigaction Before[2], After[2];
+        const int Signals[2] = {SIGINT, SIGTERM};
+        for (int I = 0; I < 2; ++I)
+            sigaction(Signals[I], nullptr, &Before[I]);
+        auto Sound = CreateSystemSound();
+        QVERIFY(Sound->HasOutput());
+        for (int I = 0; I < 2; ++I) {
+            sigaction(Signals[I], nullptr, &After[I]);
+            QVERIFY(After[I].sa_handler == Before[I].sa_handler);
+        }
     }
 
     void lastCueOwnsTheEffectsChannel_data() {
