@@ -92,16 +92,21 @@ private slots:
     // Regression: opening the sound once swallowed SIGTERM and Ctrl+C, so the game could not be
     // stopped from a terminal.
     void openingLeavesTerminationSignalsAlone() {
-        struct sigaction Before[2], After[2];
+        // SDL only takes a signal whose handler is the default one, as in the game itself.
         const int Signals[2] = {SIGINT, SIGTERM};
+        struct sigaction Saved[2], Default = {}, After = {};
+        Default.sa_handler = SIG_DFL;
         for (int I = 0; I < 2; ++I)
-            sigaction(Signals[I], nullptr, &Before[I]);
+            sigaction(Signals[I], &Default, &Saved[I]);
         auto Sound = CreateSystemSound();
-        QVERIFY(Sound->HasOutput());
+        const bool Opened = Sound->HasOutput();
+        bool Untouched = true;
         for (int I = 0; I < 2; ++I) {
-            sigaction(Signals[I], nullptr, &After[I]);
-            QVERIFY(After[I].sa_handler == Before[I].sa_handler);
+            sigaction(Signals[I], &Saved[I], &After);
+            Untouched = Untouched && After.sa_handler == SIG_DFL;
         }
+        QVERIFY(Opened);
+        QVERIFY(Untouched);
     }
 
     void lastCueOwnsTheEffectsChannel_data() {
