@@ -291,6 +291,17 @@ void TfmMain::showEvent(QShowEvent *Event) {
 }
 
 void TfmMain::FormShow() {
+    // The sound device can take a tenth of a second to answer, or not answer at all: the
+    // window shows its first puzzle at once and the sound settles as soon as it is known.
+    if (FSound)
+        FSound->OpenAsync(this, [this] { StartAudio(); });
+    else
+        StartAudio();
+    alFichierNumericExecute();
+    FirstShow = false;
+}
+
+void TfmMain::StartAudio() {
     if (!FSound || !FSound->HasOutput()) {
         FSoundOn = false;
         FMusicOn = false;
@@ -300,8 +311,6 @@ void TfmMain::FormShow() {
     }
     alOptionsSoundOn->setChecked(FSoundOn);
     alOptionsMusicOn->setChecked(FMusicOn);
-    alFichierNumericExecute();
-    FirstShow = false;
 }
 
 void TfmMain::FormDestroy() {

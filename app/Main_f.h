@@ -103,6 +103,7 @@ private:
     void CreateMenus();
     void LoadTexts();
     void FormShow();
+    void StartAudio();
     void FormDestroy();
     void ResetCounters();
     void ShowStatus();

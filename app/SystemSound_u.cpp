@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 // Outside any namespace, as Qt requires.
@@ -113,7 +114,24 @@ Mix_Chunk *SynthesizeChunk(const TTone &Tone) {
 
 class TSystemSound final : public TGameSound {
 public:
-    ~TSystemSound() override { Close(); }
+    ~TSystemSound() override {
+        WaitForOpener();
+        Close();
+    }
+
+    // Looking for a device can take a tenth of a second when none answers: a worker thread
+    // does it while the window comes up. Every other member waits for the worker first.
+    void OpenAsync(QObject *Context, std::function<void()> Ready) override {
+        if (FTried || FOpener.joinable()) {
+            TGameSound::OpenAsync(Context, std::move(Ready));
+            return;
+        }
+        // Context outlives this object (its owner), and the destructor waits for the worker.
+        FOpener = std::thread([this, Context, Ready = std::move(Ready)]() mutable {
+            Open();
+            QMetaObject::invokeMethod(Context, std::move(Ready), Qt::QueuedConnection);
+        });
+    }
 
     bool HasOutput() const override { return Open(); }
 
@@ -134,8 +152,14 @@ public:
     }
 
 private:
+    void WaitForOpener() const {
+        if (FOpener.joinable() && FOpener.get_id() != std::this_thread::get_id())
+            FOpener.join();
+    }
+
     // Opens the device once; later calls only report the outcome of that first attempt.
     bool Open() const {
+        WaitForOpener();
         if (FTried)
             return FOpen;
         FTried = true;
@@ -183,6 +207,7 @@ private:
         FOpen = false;
     }
 
+    mutable std::thread FOpener;
     // Filled on first use, which may come through the const HasOutput.
     mutable bool FTried = false;
     mutable bool FOpen = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 int main(int argc, char *argv[]) {
     QApplication App(argc, argv);
@@ -14,7 +15,9 @@ int main(int argc, char *argv[]) {
     // The command line is not read.
     TfmMain Main(QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/'));
     Main.SetSound(CreateSystemSound());
-    CreateForms(&Main);
     Main.show();
+    // The other windows come next, in their order, as the loop starts: none is needed before
+    // the first command, and building them first would hold up the main window.
+    QTimer::singleShot(0, &Main, [&Main] { CreateForms(&Main); });
     return App.exec();
 }

@@ -74,6 +74,7 @@ protected:
         Main->SetSound(std::make_unique<TFakeSound>(&FSounds));
         CreateForms(Main.get());
         Main->show();
+        QCoreApplication::processEvents();  // the sound answers once the window is up
         return Main;
     }
 

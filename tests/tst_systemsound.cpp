@@ -89,6 +89,22 @@ private slots:
         QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
     }
 
+    void opensInTheBackgroundAndAnswersOnTheCallersThread() {
+        auto Sound = CreateSystemSound();
+        QObject Context;
+        bool Ready = false;
+        Sound->OpenAsync(&Context, [&] {
+            Ready = QThread::currentThread() == Context.thread();
+        });
+        QVERIFY(!Ready);  // never called from inside OpenAsync
+        QTRY_VERIFY(Ready);
+        QVERIFY(Sound->HasOutput());
+        Sound->PlayClick();
+        QCOMPARE(Mix_Playing(EffectsChannel), 1);
+        Sound.reset();
+        QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
+    }
+
     // Regression: opening the sound once swallowed SIGTERM and Ctrl+C, so the game could not be
     // stopped from a terminal.
     void openingLeavesTerminationSignalsAlone() {
