@@ -44,6 +44,8 @@ TPictureDialog::TPictureDialog(QWidget *Parent, const QString &StartFolder)
     if (auto *Grid = qobject_cast<QGridLayout *>(layout()))
         Grid->addWidget(FPreview, 0, Grid->columnCount(), Grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &TPictureDialog::ShowPreview);
+    // Room for the file list's columns beside the preview.
+    resize(sizeHint().expandedTo(QSize(860, 460)));
 }
 
 QString TPictureDialog::Execute() {
