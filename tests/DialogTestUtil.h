@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QStringList>
 #include <QTimer>
 
@@ -12,13 +14,14 @@
 
 // Runs Act on the modal dialog as soon as it is shown, so a test can answer a dialog whose
 // entry operation blocks until it closes. Gives up after a few seconds so that a dialog that
-// never opens cannot leave a timer behind.
-inline void WhenModal(std::function<void(QDialog *)> Act) {
+// never opens cannot leave a timer behind; MaxTries (10 ms each) shortens the wait for a dialog
+// that may rightly never come.
+inline void WhenModal(std::function<void(QDialog *)> Act, int MaxTries = 500) {
     auto *Timer = new QTimer;
     auto Tries = std::make_shared<int>(0);
-    QObject::connect(Timer, &QTimer::timeout, [Timer, Tries, Act] {
+    QObject::connect(Timer, &QTimer::timeout, [Timer, Tries, Act, MaxTries] {
         auto *Dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (Dialog == nullptr && ++*Tries < 500)
+        if (Dialog == nullptr && ++*Tries < MaxTries)
             return;
         Timer->stop();
         Timer->deleteLater();
@@ -26,6 +29,33 @@ inline void WhenModal(std::function<void(QDialog *)> Act) {
             Act(Dialog);
     });
     Timer->start(10);
+}
+
+// The ways a player can close a dialog.
+enum class TCloseBy { OkButton, CancelButton, Enter, Escape, CloseBox };
+Q_DECLARE_METATYPE(TCloseBy)
+
+// Closes the dialog the way the player would: a button, a key on the focused control, or the
+// window's close box.
+inline void CloseDialogBy(QDialog *Dialog, TCloseBy How) {
+    QWidget *Focus = QApplication::focusWidget() ? QApplication::focusWidget() : Dialog;
+    switch (How) {
+    case TCloseBy::OkButton:
+        Dialog->findChild<QPushButton *>(QStringLiteral("buOK"))->click();
+        break;
+    case TCloseBy::CancelButton:
+        Dialog->findChild<QPushButton *>(QStringLiteral("buCancel"))->click();
+        break;
+    case TCloseBy::Enter:
+        QTest::keyClick(Focus, Qt::Key_Return);
+        break;
+    case TCloseBy::Escape:
+        QTest::keyClick(Focus, Qt::Key_Escape);
+        break;
+    case TCloseBy::CloseBox:
+        Dialog->close();
+        break;
+    }
 }
 
 // Names of the visible labels whose text does not fit: narrower than the text, reaching out of

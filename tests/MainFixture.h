@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up for the tests that drive the real main window headless.
 #include "Common_u.h"
+#include "DialogTestUtil.h"
 #include "Forms_u.h"
 #include "Main_f.h"
 #include "Sound_u.h"
@@ -14,18 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Answers the next modal window that opens: Answer runs once, as soon as one is on screen.
-// Gives up after a few seconds so that a missing dialog fails the test instead of hanging it.
-void AnswerNextModal(std::function<void(QWidget *)> Answer, int TriesLeft = 500) {
-    QTimer::singleShot(10, [Answer = std::move(Answer), TriesLeft]() mutable {
-        QWidget *Modal = QApplication::activeModalWidget();
-        if (Modal && Modal->isVisible())
-            Answer(Modal);
-        else if (TriesLeft > 0)
-            AnswerNextModal(std::move(Answer), TriesLeft - 1);
-    });
-}
 
 class TFakeSound : public TGameSound {
 public:

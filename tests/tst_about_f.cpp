@@ -37,8 +37,6 @@ public slots:
     void Open(const QUrl &Url) { Opened << Url; }
 };
 
-enum class TCloseBy { OkButton, Enter, CloseBox };
-Q_DECLARE_METATYPE(TCloseBy)
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -140,17 +138,7 @@ void TestAbout::closingWays() {
     QFETCH(TCloseBy, CloseBy);
     TfmAbout Dialog;
     WhenModal([&](QDialog *D) {
-        switch (CloseBy) {
-        case TCloseBy::OkButton:
-            D->findChild<QPushButton *>(QStringLiteral("buOK"))->click();
-            break;
-        case TCloseBy::Enter:
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            break;
-        case TCloseBy::CloseBox:
-            D->close();
-            break;
-        }
+        CloseDialogBy(D, CloseBy);
     });
     Dialog.ShowAbout();
     QVERIFY(!Dialog.isVisible());

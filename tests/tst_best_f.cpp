@@ -8,8 +8,6 @@
 
 #include <cstring>
 
-enum class TCloseBy { CancelButton, Escape, CloseBox };
-Q_DECLARE_METATYPE(TCloseBy)
 
 namespace {
 
@@ -190,17 +188,7 @@ void TestBest::cancelRecordsNothing() {
     const ScoreRecord Before = Record;
     WhenModal([&](QDialog *D) {
         QTest::keyClicks(NameBox(D), QStringLiteral("Someone"));
-        switch (CloseBy) {
-        case TCloseBy::CancelButton:
-            D->findChild<QPushButton *>(QStringLiteral("buCancel"))->click();
-            break;
-        case TCloseBy::Escape:
-            QTest::keyClick(NameBox(D), Qt::Key_Escape);
-            break;
-        case TCloseBy::CloseBox:
-            D->close();
-            break;
-        }
+        CloseDialogBy(D, CloseBy);
     });
     QCOMPARE(Dialog.Execute(3, Record), 2);
     QVERIFY(std::memcmp(&Record, &Before, sizeof(Record)) == 0);

@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-enum class TCloseBy { OkButton, Enter, Escape, CloseBox };
-Q_DECLARE_METATYPE(TCloseBy)
 
 namespace {
 
@@ -90,20 +88,7 @@ void TestFinish::closingWaysAllReturn() {
     QFETCH(TCloseBy, CloseBy);
     TfmFinish Dialog;
     WhenModal([&](QDialog *D) {
-        switch (CloseBy) {
-        case TCloseBy::OkButton:
-            D->findChild<QPushButton *>(QStringLiteral("buOK"))->click();
-            break;
-        case TCloseBy::Enter:
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            break;
-        case TCloseBy::Escape:
-            QTest::keyClick(D, Qt::Key_Escape);
-            break;
-        case TCloseBy::CloseBox:
-            D->close();
-            break;
-        }
+        CloseDialogBy(D, CloseBy);
     });
     Dialog.ShowResult(Result(0, 1, 2, 3));
     QVERIFY(!Dialog.isVisible());

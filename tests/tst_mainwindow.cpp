@@ -130,7 +130,7 @@ private slots:
         QFETCH(bool, Yes);
         auto Main = MakeWindow();
         QString Text;
-        AnswerNextModal([&](QWidget *Modal) {
+        WhenModal([&](QWidget *Modal) {
             auto *Box = qobject_cast<QMessageBox *>(Modal);
             QVERIFY(Box);
             Text = Box->text();
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(!Main->SoundOn());
         QVERIFY(!Main->alOptionsSoundOn->isChecked());
         StartFromHome(*Main);
-        AnswerNextModal([](QWidget *Modal) { Modal->close(); });  // the new-best dialog
+        WhenModal([](QWidget *Modal) { Modal->close(); });  // the new-best dialog
         PlayTwoMoveGame(*Main, 0);
         QVERIFY(FSounds.isEmpty());
     }
@@ -190,13 +190,13 @@ private slots:
         StartFromHome(*Main);
         QString Headline, Caption;
         bool ScoresShown = false;
-        AnswerNextModal([&](QWidget *Modal) {
+        WhenModal([&](QWidget *Modal) {
             Caption = Modal->windowTitle();
             if (auto *Best = qobject_cast<TfmBest *>(Modal)) {
                 Headline = Best->findChild<QLabel *>("laBest")->text();
                 Best->findChild<QLineEdit *>("edName")->setText("Ann");
                 Best->findChild<QPushButton *>("buOK")->click();
-                AnswerNextModal([&](QWidget *Next) {
+                WhenModal([&](QWidget *Next) {
                     ScoresShown = qobject_cast<TfmScores *>(Next) != nullptr;
                     Next->close();
                 });
@@ -237,10 +237,10 @@ private slots:
         auto Main = MakeWindow();
         // First game: accept the name "Bo".
         StartFromHome(*Main);
-        AnswerNextModal([](QWidget *Modal) {
+        WhenModal([](QWidget *Modal) {
             Modal->findChild<QLineEdit *>("edName")->setText("Bo");
             Modal->findChild<QPushButton *>("buOK")->click();
-            AnswerNextModal([](QWidget *Next) { Next->close(); });
+            WhenModal([](QWidget *Next) { Next->close(); });
         });
         PlayTwoMoveGame(*Main, 9);
         const QString ScoreFile = ProgramDir() + "hscores.rec";
@@ -254,7 +254,7 @@ private slots:
         StartFromHome(*Main);
         QString Proposed;
         int ModalsAfterCancel = 0;
-        AnswerNextModal([&](QWidget *Modal) {
+        WhenModal([&](QWidget *Modal) {
             Proposed = Modal->findChild<QLineEdit *>("edName")->text();
             Modal->findChild<QPushButton *>("buCancel")->click();
             QTimer::singleShot(50, [&] { ModalsAfterCancel += QApplication::activeModalWidget() != nullptr; });
@@ -297,9 +297,9 @@ private slots:
         for (int I = 0; I < 25 * 3600 + 61; ++I)
             Main->tiPlayTimeTimer();
         QCOMPARE(Main->MoveCount(), 65537);
-        AnswerNextModal([](QWidget *Modal) {
+        WhenModal([](QWidget *Modal) {
             Modal->findChild<QPushButton *>("buOK")->click();
-            AnswerNextModal([](QWidget *Next) { Next->close(); });
+            WhenModal([](QWidget *Next) { Next->close(); });
         });
         Slide(3, 2);
         QCOMPARE(Main->StatusPanel(1)->text(), QString("Moves: 65538"));
@@ -321,7 +321,7 @@ private slots:
         }
         auto Main = MakeWindow();
         QStringList Line;
-        AnswerNextModal([&](QWidget *Modal) {
+        WhenModal([&](QWidget *Modal) {
             auto *Times = Modal->findChild<QTreeWidget *>("lvTimes");
             QVERIFY(Times && Times->topLevelItemCount() == 1);
             for (int C = 0; C < 4; ++C)

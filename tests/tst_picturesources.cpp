@@ -41,14 +41,14 @@ class TestPictureSources : public TMainFixture {
     // Runs "Open image..." and picks Path in the real dialog; Error gets the error box's text.
     static void Open(TfmMain &Main, const QString &Path, QString &Error) {
         QString StartFolder;
-        AnswerNextModal([&](QWidget *Modal) {
+        WhenModal([&](QWidget *Modal) {
             auto *Dialog = qobject_cast<QFileDialog *>(Modal);
             QVERIFY(Dialog);
             StartFolder = Dialog->directory().absolutePath();
             // Typed into the name box, as a player would: selectFile() leaves a focused box alone.
             Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(Path).fileName());
             QMetaObject::invokeMethod(Dialog, "accept");
-            AnswerNextModal([&](QWidget *Next) {
+            WhenModal([&](QWidget *Next) {
                 if (auto *Box = qobject_cast<QMessageBox *>(Next)) {
                     Error = Box->text();
                     Box->accept();
@@ -62,7 +62,7 @@ class TestPictureSources : public TMainFixture {
 
     // Runs "Number of pieces..." and answers the size dialog.
     static void ChooseSize(TfmMain &Main, int NbX, int NbY, bool Ok) {
-        AnswerNextModal([=](QWidget *Modal) {
+        WhenModal([=](QWidget *Modal) {
             Modal->findChild<QSpinBox *>("seNbX")->setValue(NbX);
             Modal->findChild<QSpinBox *>("seNbY")->setValue(NbY);
             Modal->findChild<QPushButton *>(Ok ? "buOK" : "buCancel")->click();
@@ -98,9 +98,9 @@ private slots:
         QCOMPARE(Main->Puzzle()->NbX(), 5);
         QCOMPARE(Main->PuzzlePanel()->size(), QSize(250, 150));
         StartFromHome(*Main);
-        AnswerNextModal([](QWidget *Modal) {
+        WhenModal([](QWidget *Modal) {
             Modal->findChild<QPushButton *>("buOK")->click();
-            AnswerNextModal([](QWidget *Next) { Next->close(); });
+            WhenModal([](QWidget *Next) { Next->close(); });
         });
         PlayTwoMoveGame(*Main, 1);
         TScores After(ProgramDir() + "hscores.rec");
@@ -203,7 +203,7 @@ private slots:
         Click(*Main, 2, 3);
         Main->tiPlayTimeTimer();
         QColor Opened;
-        AnswerNextModal([&](QWidget *Modal) {
+        WhenModal([&](QWidget *Modal) {
             auto *Dialog = qobject_cast<QColorDialog *>(Modal);
             QVERIFY(Dialog);
             Opened = Dialog->currentColor();
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(Main->Puzzle()->Piece(0, 0)->ShownImage().pixel(10, 10),
                  Main->Puzzle()->Picture().pixel(10, 10));
         // The dialog reopens on the colour chosen last; Cancel changes nothing.
-        AnswerNextModal([&](QWidget *Modal) {
+        WhenModal([&](QWidget *Modal) {
             Opened = qobject_cast<QColorDialog *>(Modal)->currentColor();
             qobject_cast<QColorDialog *>(Modal)->reject();
         });

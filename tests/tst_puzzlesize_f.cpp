@@ -42,8 +42,6 @@ QList<int> WithBorder(QList<int> Lines) {
 
 } // namespace
 
-enum class TCloseBy { CancelButton, Escape, CloseBox };
-Q_DECLARE_METATYPE(TCloseBy)
 
 class TestPuzzleSize : public QObject {
     Q_OBJECT
@@ -96,17 +94,7 @@ void TestPuzzleSize::cancelKeepsCallersCounts() {
     WhenModal([&](QDialog *D) {
         Spin(D, "seNbX")->setValue(7);
         Spin(D, "seNbY")->setValue(3);
-        switch (CloseBy) {
-        case TCloseBy::CancelButton:
-            Button(D, "buCancel")->click();
-            break;
-        case TCloseBy::Escape:
-            QTest::keyClick(D, Qt::Key_Escape);
-            break;
-        case TCloseBy::CloseBox:
-            D->close();
-            break;
-        }
+        CloseDialogBy(D, CloseBy);
     });
     QCOMPARE(Dialog.Execute(NbX, NbY), 2);
     QCOMPARE(NbX, 4);
