@@ -109,9 +109,7 @@ TfmMain::TfmMain(const QString &ProgramDir, QWidget *Parent)
     FPuzzle = new TPuzzle(paPuzzle, this);
     connect(FPuzzle, &TPuzzle::OnPieceMoved, this, &TfmMain::PuzzlePieceMoved);
     connect(FPuzzle, &TPuzzle::OnAskScramble, this, &TfmMain::PuzzleAskScramble);
-    FPlaying = false;
-    ResetCounters();
-    ShowStatus();
+    StopAndZeroClock();
     RegData = std::make_unique<TRegData>();
     RegData->Load();
     FNbX = RegData->NbPceX;
@@ -334,6 +332,13 @@ void TfmMain::ResetCounters() {
     FMoveCount = 0;
 }
 
+// Every new arrangement starts the same way: the clock stopped, and zero time and moves shown.
+void TfmMain::StopAndZeroClock() {
+    FPlaying = false;
+    ResetCounters();
+    ShowStatus();
+}
+
 void TfmMain::ShowStatus() {
     const TTimeOfDay Time = SplitPlayTime(FPlayTime);
     FStatusPanels[0]->setText(FormatStr(sStatusTime, Time.Hours, Time.Minutes, Time.Seconds));
@@ -391,27 +396,21 @@ void TfmMain::PuzzleAskScramble(TPuzzle *) {
     if (Box.exec() != QMessageBox::Yes)
         return;
     FPuzzle->Scramble();
-    FPlaying = false;
-    ResetCounters();
-    ShowStatus();
+    StopAndZeroClock();
 }
 
 void TfmMain::alFichierNouveauExecute() {
     if (!FPuzzle->Loaded())
         return;
     FPuzzle->Reset();
-    FPlaying = false;
-    ResetCounters();
-    ShowStatus();
+    StopAndZeroClock();
 }
 
 void TfmMain::alFichierMelangeExecute() {
     if (!FPuzzle->Loaded())
         return;
     FPuzzle->Scramble();
-    FPlaying = false;
-    ResetCounters();
-    ShowStatus();
+    StopAndZeroClock();
 }
 
 // --- Picture sources ---
@@ -441,9 +440,7 @@ void TfmMain::alFichierOuvrirExecute() {
         FPuzzle->LoadFromFile(FileName, FNbX, FNbY);
         FPuzzle->Reset();
         FNumericPuzzle = false;
-        FPlaying = false;
-        ResetCounters();
-        ShowStatus();
+        StopAndZeroClock();
         RefreshThumbnail();
         SetPuzzleName(FileName);
     } catch (const std::exception &) {
@@ -467,9 +464,7 @@ void TfmMain::alFichierNumericExecute() {
     FPuzzle->LoadNumeric(FNbX, FNbY);
     FPuzzle->Reset();
     FNumericPuzzle = true;
-    FPlaying = false;
-    ResetCounters();
-    ShowStatus();
+    StopAndZeroClock();
     RefreshThumbnail();
     SetPuzzleName(QStringLiteral("#Numeric"));
 }
@@ -488,9 +483,7 @@ void TfmMain::alOptionsPuzzleSizeExecute() {
         FPuzzle->LoadFromGraphic(Picture, FNbX, FNbY);
     }
     FPuzzle->Reset();
-    FPlaying = false;
-    ResetCounters();
-    ShowStatus();
+    StopAndZeroClock();
     RefreshThumbnail();
     SetPuzzleSize();
 }

@@ -106,6 +106,7 @@ private:
     void StartAudio();
     void FormDestroy();
     void ResetCounters();
+    void StopAndZeroClock();
     void ShowStatus();
     void RefreshThumbnail();
     void SetPuzzleName(const QString &Name);
