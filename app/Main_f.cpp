@@ -4,6 +4,7 @@
 #include "Best_f.h"
 #include "Common_u.h"
 #include "Finish_f.h"
+#include "OuterSize_u.h"
 #include "PictureDialog_u.h"
 #include "Preview_f.h"
 #include "PuzzleSize_f.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -125,9 +125,7 @@ TfmMain::TfmMain(const QString &ProgramDir, QWidget *Parent)
 
     tiPlayTime->start();
 
-    resize(DesignedSize);
-    if (const QScreen *Screen = QGuiApplication::primaryScreen())
-        move(Screen->availableGeometry().center() - rect().center());
+    (new TOuterSize(this, TOuterSize::CentreOnScreen))->Apply(DesignedSize);
 }
 
 TfmMain::~TfmMain() { FormDestroy(); }
@@ -279,12 +277,6 @@ void TfmMain::showEvent(QShowEvent *Event) {
     QMainWindow::showEvent(Event);
     if (!FirstShow)
         return;
-    // The designed size includes the window frame, which is known only once it is shown.
-    QTimer::singleShot(0, this, [this] {
-        const QSize Frame = frameGeometry().size() - geometry().size();
-        if (!Frame.isEmpty() && size() == DesignedSize)
-            resize(DesignedSize - Frame);
-    });
     FormShow();
 }
 

@@ -39,6 +39,7 @@ TfmPreview::TfmPreview(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
     Layout->addWidget(imPreview);
 
     move(229, 181);
+    FOuterSize = new TOuterSize(this, TOuterSize::KeepPosition);
     LoadTexts();
 }
 
@@ -47,36 +48,11 @@ void TfmPreview::LoadTexts() {
 }
 
 void TfmPreview::ShowPicture(const QImage &Picture) {
-    FOuterSize = QSize(Picture.width() / 2, Picture.height() / 2);
     imPreview->SetPicture(Picture);
     if (!isVisible())
         show();
-    ApplyOuterSize();
+    FOuterSize->Apply(QSize(Picture.width() / 2, Picture.height() / 2));
     raise();
-}
-
-QMargins TfmPreview::FrameMargins() const {
-    const QRect Outer = frameGeometry();
-    const QRect Inner = geometry();
-    return QMargins(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
-                    Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom());
-}
-
-void TfmPreview::ApplyOuterSize() {
-    if (FOuterSize.isEmpty())
-        return;
-    FAppliedFrame = FrameMargins();
-    const int Width = FOuterSize.width() - FAppliedFrame.left() - FAppliedFrame.right();
-    const int Height = FOuterSize.height() - FAppliedFrame.top() - FAppliedFrame.bottom();
-    resize(qMax(1, Width), qMax(1, Height));
-}
-
-void TfmPreview::moveEvent(QMoveEvent *Event) {
-    QWidget::moveEvent(Event);
-    // The window manager adds its frame only after the first showing; when it arrives, the
-    // outer size asked for last is applied again with the real frame.
-    if (isVisible() && FrameMargins() != FAppliedFrame)
-        ApplyOuterSize();
 }
 
 void TfmPreview::closeEvent(QCloseEvent *Event) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "OuterSize_u.h"
+
 #include <QImage>
-#include <QMargins>
 #include <QWidget>
 
 // Paints its picture stretched over its whole area, proportions not kept.
@@ -35,13 +36,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
-    void moveEvent(QMoveEvent *Event) override;
 
 private:
-    QMargins FrameMargins() const;
-    void ApplyOuterSize();
-
     TStretchImage *imPreview;
-    QSize FOuterSize;
-    QMargins FAppliedFrame;
+    TOuterSize *FOuterSize;
 };
