@@ -77,8 +77,7 @@ QPixmap ProgramPicture() {
 
 TfmAbout::TfmAbout(QWidget *Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("fmAbout"));
-    ApplyDialogFont(this);
-    setFixedSize(292, 291);
+    MakeFixedDialog(this, QSize(292, 291));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

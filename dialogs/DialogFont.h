@@ -14,3 +14,12 @@ inline QFont DialogFont() {
 inline void ApplyDialogFont(QWidget *Window) {
     Window->setFont(DialogFont());
 }
+
+// A dialog border that does not resize: the designed client size, the dialog font, and a
+// caption with a close box only (no maximise box on managers that would offer one).
+inline void MakeFixedDialog(QWidget *Window, QSize ClientSize) {
+    ApplyDialogFont(Window);
+    Window->setFixedSize(ClientSize);
+    Window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}

@@ -32,8 +32,7 @@ void TNoTypingSpinBox::keyPressEvent(QKeyEvent *Event) {
 TfmPuzzleSize::TfmPuzzleSize(QWidget *Parent)
     : QDialog(Parent), FView(161, 161, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("fmPuzzleSize"));
-    ApplyDialogFont(this);
-    setFixedSize(339, 254);
+    MakeFixedDialog(this, QSize(339, 254));
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

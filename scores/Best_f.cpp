@@ -11,8 +11,7 @@
 
 TfmBest::TfmBest(QWidget *Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("fmBest"));
-    ApplyDialogFont(this);
-    setFixedSize(259, 183);
+    MakeFixedDialog(this, QSize(259, 183));
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

@@ -9,8 +9,7 @@
 
 TfmFinish::TfmFinish(QWidget *Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("fmFinish"));
-    ApplyDialogFont(this);
-    setFixedSize(237, 145);
+    MakeFixedDialog(this, QSize(237, 145));
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));

@@ -105,8 +105,7 @@ private:
 
 TfmScores::TfmScores(QWidget *Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("fmScores"));
-    ApplyDialogFont(this);
-    setFixedSize(501, 345);
+    MakeFixedDialog(this, QSize(501, 345));
 
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
