@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -256,6 +257,8 @@ bool TfmMain::event(QEvent *Event) {
 }
 
 bool TfmMain::eventFilter(QObject *Watched, QEvent *Event) {
+    if (Watched == windowHandle() && Event->type() == QEvent::Expose && windowHandle()->isExposed())
+        QTimer::singleShot(0, this, &TfmMain::LookForSound);
     // The play area scrolls as far as the board's panel reaches.
     if (Watched == paPuzzle && Event->type() == QEvent::Resize)
         FPlayField->setMinimumSize(paPuzzle->geometry().right() + 1,
@@ -281,14 +284,25 @@ void TfmMain::showEvent(QShowEvent *Event) {
 }
 
 void TfmMain::FormShow() {
-    // The sound device can take a tenth of a second to answer, or not answer at all: the
-    // window shows its first puzzle at once and the sound settles as soon as it is known.
+    // Looking for the sound device can take a tenth of a second, or find none: the window shows
+    // its first puzzle at once, the search starts once the window is on screen, and the sound
+    // settles as soon as its answer is in.
+    if (QWindow *Window = windowHandle())
+        Window->installEventFilter(this);
+    else
+        LookForSound();
+    alFichierNumericExecute();
+    FirstShow = false;
+}
+
+void TfmMain::LookForSound() {
+    if (FSoundLookedFor)
+        return;
+    FSoundLookedFor = true;
     if (FSound)
         FSound->OpenAsync(this, [this] { StartAudio(); });
     else
         StartAudio();
-    alFichierNumericExecute();
-    FirstShow = false;
 }
 
 void TfmMain::StartAudio() {
@@ -301,6 +315,7 @@ void TfmMain::StartAudio() {
     }
     alOptionsSoundOn->setChecked(FSoundOn);
     alOptionsMusicOn->setChecked(FMusicOn);
+    FSoundSettled = true;
 }
 
 void TfmMain::FormDestroy() {

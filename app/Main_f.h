@@ -63,6 +63,8 @@ public:
     const ScoreRecord &LastResult() const { return FLastResult; }
     bool SoundOn() const { return FSoundOn; }
     bool MusicOn() const { return FMusicOn; }
+    // Whether the sound start-up has finished: the device answered, or there is none.
+    bool SoundSettled() const { return FSoundSettled; }
     const QString &MusicFile() const { return FMusicFile; }
     const QString &HelpFile() const { return FHelpFile; }
 
@@ -103,6 +105,7 @@ private:
     void CreateMenus();
     void LoadTexts();
     void FormShow();
+    void LookForSound();
     void StartAudio();
     void FormDestroy();
     void ResetCounters();
@@ -134,6 +137,8 @@ private:
     int FNbX = 4;
     int FNbY = 4;
     bool FirstShow = true;
+    bool FSoundLookedFor = false;
+    bool FSoundSettled = false;
     bool FPlaying = false;
     bool FNumericPuzzle = false;
     qint64 FPlayTime = 0;  // whole seconds; only ever grows by one per tick

@@ -18,8 +18,8 @@ namespace {
 
 class TFakeSound : public TGameSound {
 public:
-    explicit TFakeSound(QStringList *Log) : FLog(Log) {}
-    bool HasOutput() const override { return true; }
+    TFakeSound(QStringList *Log, bool Output) : FLog(Log), FOutput(Output) {}
+    bool HasOutput() const override { return FOutput; }
     void PlayClick() override { FLog->append("click"); }
     void PlayClap() override { FLog->append("clap"); }
     void Beep(TBeep Kind) override {
@@ -28,6 +28,7 @@ public:
 
 private:
     QStringList *FLog;
+    bool FOutput;
 };
 
 ScoreRecord Record(const char *Name, int Moves, int H, int M, int S) {
@@ -58,12 +59,14 @@ protected:
 
     QString ProgramDir() const { return FDir->path() + QLatin1Char('/'); }
 
-    std::unique_ptr<TfmMain> MakeWindow() {
+    std::unique_ptr<TfmMain> MakeWindow(bool SoundOutput = true) {
         auto Main = std::make_unique<TfmMain>(ProgramDir());
-        Main->SetSound(std::make_unique<TFakeSound>(&FSounds));
+        Main->SetSound(std::make_unique<TFakeSound>(&FSounds, SoundOutput));
         CreateForms(Main.get());
         Main->show();
-        QCoreApplication::processEvents();  // the sound answers once the window is up
+        // The sound answers once the window is on screen.
+        if (!QTest::qWaitFor([&] { return Main->SoundSettled(); }))
+            qWarning("the sound start-up did not finish");
         return Main;
     }
 

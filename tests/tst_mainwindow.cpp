@@ -62,6 +62,29 @@ private slots:
                  QDir::toNativeSeparators(ProgramDir() + "Music/lumo.mid"));
     }
 
+    void noSoundDeviceGreysSoundCommandsAndSavesThemOff() {
+        {
+            auto Stored = StoredSettings();
+            Stored->setValue("SoundOn", 1);
+            Stored->setValue("MusicOn", 1);
+        }
+        {
+            auto Main = MakeWindow(false);
+            for (QAction *Command :
+                 {Main->alOptionsSoundOn, Main->alOptionsMusicOn, Main->alOptionsMusic}) {
+                QVERIFY(!Command->isEnabled());
+                QVERIFY(!Command->isChecked());
+            }
+            QVERIFY(Main->alOptionsSolution->isEnabled());
+            QVERIFY(!Main->SoundOn());
+            StartFromHome(*Main);
+            Click(*Main, 2, 3);
+            QVERIFY(FSounds.isEmpty());
+        }
+        QCOMPARE(StoredSettings()->value("SoundOn").toInt(), 0);
+        QCOMPARE(StoredSettings()->value("MusicOn").toInt(), 0);
+    }
+
     void savedGridSizeIsUsedAtStart() {
         {
             auto Stored = StoredSettings();
