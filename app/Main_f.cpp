@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -39,6 +40,7 @@ constexpr QSize DesignedSize(606, 452);
 // Where the board's panel sits in the play area.
 constexpr int PanelMargin = 8;
 constexpr int StatusPanelWidth = 125;
+constexpr int StatusPanelGap = 2;
 
 struct TTimeOfDay {
     int Hours, Minutes, Seconds;
@@ -90,13 +92,22 @@ TfmMain::TfmMain(const QString &ProgramDir, QWidget *Parent)
     auto *Bar = statusBar();
     Bar->setObjectName("sb");
     Bar->setSizeGripEnabled(true);
+    // The three panels keep their width: a window too narrow for them cuts them off at its edge
+    // instead of squeezing them onto each other.
+    auto *Panels = new QWidget(Bar);
+    Panels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (int I = 0; I < 3; ++I) {
-        FStatusPanels[I] = new QLabel(Bar);
-        FStatusPanels[I]->setFixedWidth(StatusPanelWidth);
+        FStatusPanels[I] = new QLabel(Panels);
         FStatusPanels[I]->setFrameShape(QFrame::Panel);
         FStatusPanels[I]->setFrameShadow(QFrame::Sunken);
-        Bar->addWidget(FStatusPanels[I]);
     }
+    const int PanelHeight = FStatusPanels[0]->sizeHint().height();
+    for (int I = 0; I < 3; ++I)
+        FStatusPanels[I]->setGeometry(I * (StatusPanelWidth + StatusPanelGap), 0,
+                                      StatusPanelWidth, PanelHeight);
+    Panels->setFixedHeight(PanelHeight);
+    Panels->setMinimumWidth(0);
+    Bar->addWidget(Panels, 1);
 
     tiPlayTime = new QTimer(this);
     tiPlayTime->setObjectName("tiPlayTime");
@@ -400,6 +411,7 @@ void TfmMain::PuzzleAskScramble(TPuzzle *) {
     QMessageBox Box(QMessageBox::Information, QCoreApplication::applicationName(),
                     LoadStr(sAskScramble), QMessageBox::Yes | QMessageBox::No, this);
     Box.setObjectName("AskScramble");
+    Box.setTextFormat(Qt::PlainText);
     if (Box.exec() != QMessageBox::Yes)
         return;
     FPuzzle->Scramble();
@@ -421,6 +433,12 @@ void TfmMain::alFichierMelangeExecute() {
 }
 
 // --- Picture sources ---
+
+// A new board is shown from its top-left corner, wherever the last one was scrolled to.
+void TfmMain::ScrollToBoardStart() {
+    FPlayArea->horizontalScrollBar()->setValue(0);
+    FPlayArea->verticalScrollBar()->setValue(0);
+}
 
 void TfmMain::SetPuzzleName(const QString &Name) {
     CopyPadded(Name, FCurrentKey.PuzzleName, 49);
@@ -446,10 +464,12 @@ void TfmMain::alFichierOuvrirExecute() {
     try {
         FPuzzle->LoadFromFile(FileName, FNbX, FNbY);
         FPuzzle->Reset();
+        ScrollToBoardStart();
         FNumericPuzzle = false;
         StopAndZeroClock();
         RefreshThumbnail();
         SetPuzzleName(FileName);
+        FPictureFile = FileName;
     } catch (const std::exception &) {
         ShowOpenError(FileName);
     }
@@ -462,6 +482,7 @@ void TfmMain::ShowOpenError(const QString &FileName) {
                     FormatStr(sUnableToOpen, qUtf8Printable(QDir::toNativeSeparators(FileName))),
                     QMessageBox::Ok, this);
     Box.setObjectName("UnableToOpen");
+    Box.setTextFormat(Qt::PlainText);  // a path is never markup
     Box.exec();
 }
 
@@ -470,6 +491,7 @@ void TfmMain::alFichierNumericExecute() {
         FPuzzle->FreePieces();
     FPuzzle->LoadNumeric(FNbX, FNbY);
     FPuzzle->Reset();
+    ScrollToBoardStart();
     FNumericPuzzle = true;
     StopAndZeroClock();
     RefreshThumbnail();
@@ -481,15 +503,23 @@ void TfmMain::alOptionsPuzzleSizeExecute() {
         return;
     if (!FPuzzle->Loaded())
         return;
-    FPuzzle->FreePieces();
     if (FNumericPuzzle) {
+        FPuzzle->FreePieces();
         FPuzzle->LoadNumeric(FNbX, FNbY);
     } else {
-        // The board cuts its own copy of the picture again; the file is not read twice.
-        const QImage Picture = FPuzzle->Picture();
-        FPuzzle->LoadFromGraphic(Picture, FNbX, FNbY);
+        // The board cuts its own copy of the picture again; the file is not read twice. A
+        // picture with fewer pixels than the new grid has pieces is refused before anything
+        // changes: that game goes on, and the new counts wait for the next puzzle.
+        try {
+            const QImage Picture = FPuzzle->Picture();
+            FPuzzle->LoadFromGraphic(Picture, FNbX, FNbY);
+        } catch (const std::exception &) {
+            ShowOpenError(FPictureFile);
+            return;
+        }
     }
     FPuzzle->Reset();
+    ScrollToBoardStart();
     StopAndZeroClock();
     RefreshThumbnail();
     SetPuzzleSize();

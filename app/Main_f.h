@@ -112,6 +112,7 @@ private:
     void StopAndZeroClock();
     void ShowStatus();
     void RefreshThumbnail();
+    void ScrollToBoardStart();
     void SetPuzzleName(const QString &Name);
     void SetPuzzleSize();
     void ShowOpenError(const QString &FileName);
@@ -148,6 +149,7 @@ private:
     bool FSoundOn = false;
     bool FMusicOn = false;
     QString FMusicFile;
+    QString FPictureFile;  // the picture file the board was last built from
     QColor FLastColor = Qt::black;  // the colour dialog reopens on the last colour chosen
     QString FPictureFilter;
 };

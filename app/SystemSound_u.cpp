@@ -127,8 +127,9 @@ public:
             return;
         }
         // Context outlives this object (its owner), and the destructor waits for the worker.
+        // The worker never looks at FOpener itself, which the caller is still assigning.
         FOpener = std::thread([this, Context, Ready = std::move(Ready)]() mutable {
-            Open();
+            OpenNow();
             QMetaObject::invokeMethod(Context, std::move(Ready), Qt::QueuedConnection);
         });
     }
@@ -152,14 +153,19 @@ public:
     }
 
 private:
+    // Only ever called from the thread that owns this object.
     void WaitForOpener() const {
-        if (FOpener.joinable() && FOpener.get_id() != std::this_thread::get_id())
+        if (FOpener.joinable())
             FOpener.join();
     }
 
-    // Opens the device once; later calls only report the outcome of that first attempt.
     bool Open() const {
         WaitForOpener();
+        return OpenNow();
+    }
+
+    // Opens the device once; later calls only report the outcome of that first attempt.
+    bool OpenNow() const {
         if (FTried)
             return FOpen;
         FTried = true;

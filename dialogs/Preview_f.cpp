@@ -25,11 +25,12 @@ void TStretchImage::paintEvent(QPaintEvent *) {
     Painter.drawImage(rect(), FPicture);
 }
 
-TfmPreview::TfmPreview(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
-    setObjectName(QStringLiteral("fmPreview"));
+TfmPreview::TfmPreview(QWidget *Parent)
     // Parented to the main window, a tool window stays above it; the hint keeps it above the
-    // other windows too, as a reference picture should.
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // other windows too, as a reference picture should. Its caption has a close box only.
+    : QWidget(Parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("fmPreview"));
 
     imPreview = new TStretchImage(this);
     imPreview->setObjectName(QStringLiteral("imPreview"));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -17,6 +18,11 @@ TNoTypingSpinBox::TNoTypingSpinBox(QWidget *Parent) : QSpinBox(Parent) {
 }
 
 void TNoTypingSpinBox::keyPressEvent(QKeyEvent *Event) {
+    // One step at a time: the page keys would jump ten.
+    if (Event->key() == Qt::Key_PageUp || Event->key() == Qt::Key_PageDown) {
+        Event->accept();
+        return;
+    }
     const QString Text = Event->text();
     const bool Typed = (!Text.isEmpty() && Text.at(0).isPrint()) ||
                        Event->key() == Qt::Key_Backspace || Event->key() == Qt::Key_Delete;
@@ -28,6 +34,9 @@ void TNoTypingSpinBox::keyPressEvent(QKeyEvent *Event) {
     }
     QSpinBox::keyPressEvent(Event);
 }
+
+// The wheel would change the count without a button or arrow key; the dialog takes the scroll.
+void TNoTypingSpinBox::wheelEvent(QWheelEvent *Event) { Event->ignore(); }
 
 TfmPuzzleSize::TfmPuzzleSize(QWidget *Parent)
     : QDialog(Parent), FView(161, 161, QImage::Format_RGB32) {

@@ -20,6 +20,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    void wheelEvent(QWheelEvent *Event) override;
 };
 
 // Chooses the number of columns and rows of the grid, with a live diagram of it.

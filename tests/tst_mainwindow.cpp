@@ -113,6 +113,17 @@ private slots:
         QCOMPARE(Main->StatusPanel(1)->text(), QString("Moves: 1"));
     }
 
+    // Regression: in a narrow window the moves panel was drawn over the time.
+    void statusPanelsKeepTheirWidthInANarrowWindow() {
+        auto Main = MakeWindow();
+        Main->resize(200, 150);
+        QTest::qWait(50);
+        for (int I = 0; I < 3; ++I)
+            QCOMPARE(Main->StatusPanel(I)->width(), 125);
+        QVERIFY(Main->StatusPanel(0)->geometry().right() < Main->StatusPanel(1)->x());
+        QVERIFY(Main->StatusPanel(1)->geometry().right() < Main->StatusPanel(2)->x());
+    }
+
     void menuTitlesHaveNoHint() {
         auto Main = MakeWindow();
         for (QAction *Title : {Main->alFichier, Main->alOptions, Main->alAide})

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 
 class TestPictureSources : public TMainFixture {
@@ -125,6 +127,22 @@ private slots:
         QCOMPARE(Main->StatusPanel(1)->text(), QString("Moves: 0"));
     }
 
+    void newBoardShowsFromItsTopLeftCorner() {
+        const QString Tall = WritePicture("Tall.bmp", QSize(480, 1200));
+        const QString Wide = WritePicture("Wide.bmp", QSize(1200, 480));
+        auto Main = MakeWindow();
+        OpenPicture(*Main, Tall);
+        QScrollBar *Down = Main->PlayArea()->verticalScrollBar();
+        QVERIFY(Down->maximum() > 0);
+        Down->setValue(Down->maximum());
+        OpenPicture(*Main, Wide);
+        QCOMPARE(Down->value(), 0);
+        QScrollBar *Across = Main->PlayArea()->horizontalScrollBar();
+        Across->setValue(Across->maximum());
+        Main->alFichierNumeric->trigger();
+        QCOMPARE(Across->value(), 0);
+    }
+
     void brokenPictureShowsMessageAndLeavesEmptyBoard_data() {
         QTest::addColumn<QString>("Name");
         QTest::addColumn<QByteArray>("Bytes");
@@ -195,6 +213,52 @@ private slots:
         QCOMPARE(FieldText(Main->CurrentKey().PuzzleName, 50), Path.left(50));
         QCOMPARE(Main->CurrentKey().NbX, 6);
         QCOMPARE(Main->CurrentKey().NbY, 5);
+    }
+
+    // Regression: a grid with more pieces than the picture has pixels ended the program.
+    void newSizeTooBigForPictureKeepsTheGame() {
+        const QString Path = WritePicture("Tiny.bmp", QSize(4, 4));
+        auto Main = MakeWindow();
+        OpenPicture(*Main, Path);
+        QVERIFY(Main->Puzzle()->Loaded());
+        StartFromHome(*Main);
+        Click(*Main, 2, 3);
+        QString Error;
+        WhenModal([&](QWidget *Modal) {
+            Modal->findChild<QSpinBox *>("seNbX")->setValue(5);
+            Modal->findChild<QPushButton *>("buOK")->click();
+            WhenModal([&](QWidget *Next) {
+                Error = qobject_cast<QMessageBox *>(Next)->text();
+                qobject_cast<QMessageBox *>(Next)->accept();
+            });
+        });
+        Main->alOptionsPuzzleSize->trigger();
+        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(Path)));
+        QCOMPARE(Main->NbX(), 5);
+        QCOMPARE(Main->Puzzle()->NbX(), 4);
+        QVERIFY(Main->Puzzle()->Loaded());
+        QCOMPARE(Main->MoveCount(), 1);
+        QCOMPARE(PieceImages(*Main), 16);
+        QCOMPARE(Main->CurrentKey().NbX, 4);
+    }
+
+    void markupInAPathIsShownAsWritten() {
+        const QString Path = WriteBytes("<b>bold<b>.jpg", QByteArray("not a picture"));
+        auto Main = MakeWindow();
+        QString Error;
+        Qt::TextFormat Format = Qt::AutoText;
+        WhenModal([&](QWidget *Modal) {
+            Modal->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(Path).fileName());
+            QMetaObject::invokeMethod(Modal, "accept");
+            WhenModal([&](QWidget *Next) {
+                Error = qobject_cast<QMessageBox *>(Next)->text();
+                Format = qobject_cast<QMessageBox *>(Next)->textFormat();
+                qobject_cast<QMessageBox *>(Next)->accept();
+            });
+        });
+        Main->alFichierOuvrir->trigger();
+        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(Path)));
+        QCOMPARE(Format, Qt::PlainText);
     }
 
     void backgroundColourRepaintsBlankOnly() {

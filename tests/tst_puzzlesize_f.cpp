@@ -55,6 +55,7 @@ private slots:
     void clampedCountsWhenSpinAlreadyAtLimit();
     void arrowKeysStopAtLimits_data();
     void arrowKeysStopAtLimits();
+    void wheelLeavesCountsAlone();
     void typingIsRefused_data();
     void typingIsRefused();
     void gridLines_data();
@@ -174,6 +175,9 @@ void TestPuzzleSize::arrowKeysStopAtLimits_data() {
     QTest::newRow("down at 3") << 3 << int(Qt::Key_Down) << 3;
     QTest::newRow("up at 9") << 9 << int(Qt::Key_Up) << 10;
     QTest::newRow("down at 4") << 4 << int(Qt::Key_Down) << 3;
+    // Only one step at a time: the page keys do nothing.
+    QTest::newRow("page up at 5") << 5 << int(Qt::Key_PageUp) << 5;
+    QTest::newRow("page down at 8") << 8 << int(Qt::Key_PageDown) << 8;
 }
 
 void TestPuzzleSize::arrowKeysStopAtLimits() {
@@ -194,6 +198,17 @@ void TestPuzzleSize::arrowKeysStopAtLimits() {
         Lines << I * Step;
     QCOMPARE(BlackAlongRow(Dialog.View(), 1), WithBorder(Lines));
     QCOMPARE(BlackAlongColumn(Dialog.View(), 1), WithBorder(Lines));
+}
+
+void TestPuzzleSize::wheelLeavesCountsAlone() {
+    TfmPuzzleSize Dialog;
+    QSpinBox *Box = Spin(&Dialog, "seNbX");
+    Box->setValue(5);
+    const QPoint At = Box->rect().center();
+    QWheelEvent Wheel(At, Box->mapToGlobal(At), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Box, &Wheel);
+    QCOMPARE(Box->value(), 5);
 }
 
 void TestPuzzleSize::typingIsRefused_data() {
