@@ -151,5 +151,4 @@ private:
     QString FMusicFile;
     QString FPictureFile;  // the picture file the board was last built from
     QColor FLastColor = Qt::black;  // the colour dialog reopens on the last colour chosen
-    QString FPictureFilter;
 };
