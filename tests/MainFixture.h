@@ -1,12 +1,14 @@
 #pragma once
 // Shared set-up for the tests that drive the real main window headless.
-#include "Common_u.h"
+#include "BoardView.h"
 #include "DialogTestUtil.h"
-#include "Forms_u.h"
-#include "Main_f.h"
-#include "Sound_u.h"
+#include "GameSound.h"
+#include "MainWindow.h"
+#include "ScoreTestUtil.h"
+#include "SecondaryWindows.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,109 +18,107 @@
 
 namespace {
 
-class TFakeSound : public TGameSound {
+class FakeSound : public GameSound {
 public:
-    TFakeSound(QStringList *Log, bool Output) : FLog(Log), FOutput(Output) {}
-    bool HasOutput() const override { return FOutput; }
-    void PlayClick() override { FLog->append("click"); }
-    void PlayClap() override { FLog->append("clap"); }
-    void Beep(TBeep Kind) override {
-        FLog->append(Kind == TBeep::Question ? "beep-question" : "beep-error");
+    FakeSound(QStringList *log, bool output) : m_log(log), m_output(output) {}
+    bool hasOutput() const override { return m_output; }
+    void playClick() override { m_log->append("click"); }
+    void playClap() override { m_log->append("clap"); }
+    void beep(Beep kind) override {
+        m_log->append(kind == Beep::Question ? "beep-question" : "beep-error");
     }
 
 private:
-    QStringList *FLog;
-    bool FOutput;
+    QStringList *m_log;
+    bool m_output;
 };
 
-ScoreRecord Record(const char *Name, int Moves, int H, int M, int S) {
-    ScoreRecord R{};
-    CopyPadded(QByteArray(Name), R.PlayerName, 19);
-    R.Moves = std::uint16_t(Moves);
-    R.Hours = std::uint16_t(H);
-    R.Minutes = std::uint16_t(M);
-    R.Seconds = std::uint16_t(S);
-    return R;
-}
-
-PuzzleKey NumericKey(int NbX, int NbY) {
-    PuzzleKey K{};
-    CopyPadded(QByteArray("#Numeric"), K.PuzzleName, 49);
-    K.NbX = std::uint16_t(NbX);
-    K.NbY = std::uint16_t(NbY);
-    return K;
+PuzzleKey numericKey(int columns, int rows) {
+    return makeKey(QStringLiteral("#Numeric"), columns, rows);
 }
 
 } // namespace
 
 // A fresh program folder and settings store for every test, and the window built on them.
-class TMainFixture : public QObject {
+class MainFixture : public QObject {
 protected:
-    QTemporaryDir *FDir = nullptr;
-    QStringList FSounds;
+    QTemporaryDir *m_dir = nullptr;
+    QStringList m_sounds;
 
-    QString ProgramDir() const { return FDir->path() + QLatin1Char('/'); }
+    QString programDir() const { return m_dir->path() + QLatin1Char('/'); }
 
-    std::unique_ptr<TfmMain> MakeWindow(bool SoundOutput = true) {
-        auto Main = std::make_unique<TfmMain>(ProgramDir());
-        Main->SetSound(std::make_unique<TFakeSound>(&FSounds, SoundOutput));
-        CreateForms(Main.get());
-        Main->show();
+    std::unique_ptr<MainWindow> makeWindow(bool soundOutput = true) {
+        auto main = std::make_unique<MainWindow>(programDir());
+        main->setSound(std::make_unique<FakeSound>(&m_sounds, soundOutput));
+        createSecondaryWindows(main.get());
+        main->show();
         // The sound answers once the window is on screen.
-        if (!QTest::qWaitFor([&] { return Main->SoundSettled(); }))
+        if (!QTest::qWaitFor([&] { return main->soundSettled(); }))
             qWarning("the sound start-up did not finish");
-        return Main;
+        return main;
     }
 
-    static void Click(TfmMain &Main, int HomeX, int HomeY) {
-        TPuzPce *Piece = Main.Puzzle()->Piece(HomeX, HomeY);
-        QVERIFY(Piece);
-        QTest::mouseClick(Piece->Image(), Qt::LeftButton, {}, Piece->Image()->rect().center());
+    // A real click on the piece whose home is (homeX, homeY), wherever it stands, and what
+    // the window makes of it once the view's queued report arrives.
+    static void click(MainWindow &main, int homeX, int homeY) {
+        const Cell at = main.board()->position({homeX, homeY});
+        QVERIFY(main.board()->rules().contains(at));
+        BoardView *view = main.boardView();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(at).center());
+        QCoreApplication::processEvents();
+    }
+
+    // The same slide without the mouse, for games of many thousand moves.
+    static void slide(MainWindow &main, int homeX, int homeY) {
+        if (main.board()->click(main.board()->position({homeX, homeY})) ==
+            Board::ClickResult::Moved)
+            main.onPieceMoved();
     }
 
     // A game in play from home order: the clock waits for the first move.
-    static void StartFromHome(TfmMain &Main) {
-        Main.alFichierNouveau->trigger();
-        Main.Puzzle()->SetScrambled(true);
+    static void startFromHome(MainWindow &main) {
+        main.newGameAction->trigger();
+        main.board()->setScrambled(true);
     }
 
     // Two moves that leave the board solved: the piece left of the blank goes over and back.
     // Seconds ticks of the clock pass between them.
-    static void PlayTwoMoveGame(TfmMain &Main, int Seconds) {
-        const int X = Main.NbX() - 2, Y = Main.NbY() - 1;
-        Click(Main, X, Y);
-        for (int I = 0; I < Seconds; ++I)
-            Main.tiPlayTimeTimer();
-        Click(Main, X, Y);
+    static void playTwoMoveGame(MainWindow &main, int seconds) {
+        const int x = main.columns() - 2, y = main.rows() - 1;
+        click(main, x, y);
+        for (int i = 0; i < seconds; ++i)
+            main.onClockTick();
+        click(main, x, y);
     }
 
-    static std::unique_ptr<QSettings> StoredSettings() {
+    static std::unique_ptr<QSettings> storedSettings() {
         return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Marvane",
                                            "Tilewright");
     }
 
-    void SetUp() {
-        FDir = new QTemporaryDir;
-        QVERIFY(FDir->isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir->path() + "/config");
-        FSounds.clear();
+    void setUp() {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_dir->path() + "/config");
+        m_sounds.clear();
     }
 
-    void TearDown() {
-        delete FDir;
-        FDir = nullptr;
+    void tearDown() {
+        delete m_dir;
+        m_dir = nullptr;
     }
 };
 
 // Never the user's own settings or files: HOME and the settings folder point at a temporary one.
-#define TW_MAIN_WINDOW_TEST_MAIN(TestClass)                                                        \
+#define TW_MAIN_WINDOW_TEST_MAIN(testClass)                                                        \
     int main(int argc, char *argv[]) {                                                             \
-        QTemporaryDir Home;                                                                        \
-        qputenv("XDG_CONFIG_HOME", (Home.path() + "/config").toLocal8Bit());                       \
-        qputenv("HOME", Home.path().toLocal8Bit());                                                \
-        QApplication App(argc, argv);                                                              \
+        QTemporaryDir home;                                                                        \
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());                       \
+        qputenv("HOME", home.path().toLocal8Bit());                                                \
+        QApplication app(argc, argv);                                                              \
         QApplication::setApplicationName("Tilewright");                                            \
         QApplication::setOrganizationName("Marvane");                                              \
-        TestClass Test;                                                                            \
-        return QTest::qExec(&Test, argc, argv);                                                    \
+        testClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,7 +1,7 @@
 // Drives the main window's picture commands headless: open, numbered tiles, size, colour and
 // thumbnail.
 #include "MainFixture.h"
-#include "Preview_f.h"
+#include "ThumbnailWindow.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -14,309 +14,321 @@
 #include <QScrollBar>
 #include <QSpinBox>
 
-class TestPictureSources : public TMainFixture {
+class TestPictureSources : public MainFixture {
     Q_OBJECT
 
     // A picture file in the temporary program folder's Samples.
-    QString WritePicture(const QString &Name, QSize Size, const char *Format = "bmp") {
-        QDir(ProgramDir()).mkpath("Samples");
-        QImage Image(Size, QImage::Format_RGB32);
-        for (int Y = 0; Y < Size.height(); ++Y)
-            for (int X = 0; X < Size.width(); ++X)
-                Image.setPixel(X, Y, qRgb(X % 256, Y % 256, (X + Y) % 256));
-        const QString Path = ProgramDir() + "Samples/" + Name;
-        QImageWriter Writer(Path, Format);
-        if (!Writer.write(Image))
-            qWarning() << Writer.errorString();
-        return Path;
+    QString writePicture(const QString &name, QSize size, const char *format = "bmp") {
+        QDir(programDir()).mkpath("Samples");
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        const QString path = programDir() + "Samples/" + name;
+        QImageWriter writer(path, format);
+        if (!writer.write(image))
+            qWarning() << writer.errorString();
+        return path;
     }
 
-    QString WriteBytes(const QString &Name, const QByteArray &Bytes) {
-        QDir(ProgramDir()).mkpath("Samples");
-        const QString Path = ProgramDir() + "Samples/" + Name;
-        QFile File(Path);
-        if (File.open(QIODevice::WriteOnly))
-            File.write(Bytes);
-        return Path;
+    QString writeBytes(const QString &name, const QByteArray &bytes) {
+        QDir(programDir()).mkpath("Samples");
+        const QString path = programDir() + "Samples/" + name;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
     }
 
     // Runs "Open image..." and picks Path in the real dialog; Error gets the error box's text.
-    static void Open(TfmMain &Main, const QString &Path, QString &Error) {
-        QString StartFolder;
-        WhenModal([&](QWidget *Modal) {
-            auto *Dialog = qobject_cast<QFileDialog *>(Modal);
-            QVERIFY(Dialog);
-            StartFolder = Dialog->directory().absolutePath();
+    static void open(MainWindow &main, const QString &path, QString &Error) {
+        QString startFolder;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            startFolder = dialog->directory().absolutePath();
             // Typed into the name box, as a player would: selectFile() leaves a focused box alone.
-            Dialog->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(Path).fileName());
-            QMetaObject::invokeMethod(Dialog, "accept");
-            WhenModal([&](QWidget *Next) {
-                if (auto *Box = qobject_cast<QMessageBox *>(Next)) {
-                    Error = Box->text();
-                    Box->accept();
-                }
-            }, 20);
+            dialog->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(path).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+            whenModal(
+                [&](QWidget *next) {
+                    if (auto *box = qobject_cast<QMessageBox *>(next)) {
+                        Error = box->text();
+                        box->accept();
+                    }
+                },
+                20);
         });
-        Main.alFichierOuvrir->trigger();
+        main.openPictureAction->trigger();
         QTest::qWait(300);
-        QCOMPARE(QDir(StartFolder), QDir(QFileInfo(Path).absolutePath()));
+        QCOMPARE(QDir(startFolder), QDir(QFileInfo(path).absolutePath()));
     }
 
     // Runs "Number of pieces..." and answers the size dialog.
-    static void ChooseSize(TfmMain &Main, int NbX, int NbY, bool Ok) {
-        WhenModal([=](QWidget *Modal) {
-            Modal->findChild<QSpinBox *>("seNbX")->setValue(NbX);
-            Modal->findChild<QSpinBox *>("seNbY")->setValue(NbY);
-            Modal->findChild<QPushButton *>(Ok ? "buOK" : "buCancel")->click();
+    static void chooseSize(MainWindow &main, int columns, int rows, bool ok) {
+        whenModal([=](QWidget *modal) {
+            modal->findChild<QSpinBox *>("columnsSpin")->setValue(columns);
+            modal->findChild<QSpinBox *>("rowsSpin")->setValue(rows);
+            modal->findChild<QPushButton *>(ok ? "okButton" : "cancelButton")->click();
         });
-        Main.alOptionsPuzzleSize->trigger();
+        main.gridSizeAction->trigger();
     }
 
     // Opens a good picture: no error box may show.
-    static void OpenPicture(TfmMain &Main, const QString &Path) {
+    static void openPicture(MainWindow &main, const QString &path) {
         QString Error;
-        Open(Main, Path, Error);
+        open(main, path, Error);
         QCOMPARE(Error, QString());
     }
 
-    static int PieceImages(const TfmMain &Main) {
-        return int(Main.PuzzlePanel()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size());
+    // How many pieces the board view shows.
+    static int shownPieces(const MainWindow &main) {
+        const Board *board = main.board();
+        if (!board->isLoaded())
+            return 0;
+        int shown = 0;
+        for (int y = 0; y < board->rows(); ++y)
+            for (int x = 0; x < board->columns(); ++x)
+                shown += board->rules().contains(board->position({x, y})) ? 1 : 0;
+        return shown;
     }
 
-    static QRgb BlankPixel(const TfmMain &Main) {
-        TPuzzle *P = Main.Puzzle();
-        return P->Piece(P->NbX() - 1, P->NbY() - 1)->ShownImage().pixel(0, 0);
+    // What the view shows of the piece whose home is home, grabbed from the screen.
+    static QImage shownPiece(const MainWindow &main, Cell home) {
+        BoardView *view = main.boardView();
+        return view->grab(view->cellRect(main.board()->position(home))).toImage();
+    }
+
+    static QRgb blankPixel(const MainWindow &main) {
+        return shownPiece(main, main.board()->blankHome()).pixel(0, 0);
     }
 
 private slots:
-    void init() { SetUp(); }
-    void cleanup() { TearDown(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void numericPuzzleIsScoredUnderItsSize() {
-        auto Main = MakeWindow();
-        ChooseSize(*Main, 5, 3, true);
-        QCOMPARE(Main->NbX(), 5);
-        QCOMPARE(Main->NbY(), 3);
-        QCOMPARE(Main->Puzzle()->NbX(), 5);
-        QCOMPARE(Main->PuzzlePanel()->size(), QSize(250, 150));
-        StartFromHome(*Main);
-        WhenModal([](QWidget *Modal) {
-            Modal->findChild<QPushButton *>("buOK")->click();
-            WhenModal([](QWidget *Next) { Next->close(); });
-        });
-        PlayTwoMoveGame(*Main, 1);
-        TScores After(ProgramDir() + "hscores.rec");
-        After.Load();
-        QVERIFY(After.FindEntry(NumericKey(5, 3)));
-        QVERIFY(!After.FindEntry(NumericKey(4, 4)));
+        auto main = makeWindow();
+        chooseSize(*main, 5, 3, true);
+        QCOMPARE(main->columns(), 5);
+        QCOMPARE(main->rows(), 3);
+        QCOMPARE(main->board()->columns(), 5);
+        QCOMPARE(main->boardView()->size(), QSize(250, 150));
+        startFromHome(*main);
+        acceptNewBestThenCloseScores();
+        playTwoMoveGame(*main, 1);
+        ScoreTable after(programDir() + "hscores.rec");
+        after.load();
+        QVERIFY(after.findEntry(numericKey(5, 3)));
+        QVERIFY(!after.findEntry(numericKey(4, 4)));
     }
 
     void openingPictureReplacesEveryPiece() {
-        const QString Path = WritePicture("Wide.bmp", QSize(401, 300));
-        auto Main = MakeWindow();
-        Main->alFichierMelange->trigger();
-        OpenPicture(*Main, Path);
-        TPuzzle *P = Main->Puzzle();
-        QVERIFY(P->Loaded());
-        QVERIFY(P->IsSolved());
-        QVERIFY(!Main->NumericPuzzle());
-        QCOMPARE(P->Picture().size(), QSize(401, 300));
-        QCOMPARE(Main->PuzzlePanel()->size(), QSize(400, 300));
-        QCOMPARE(PieceImages(*Main), 16);
-        QCOMPARE(FieldText(Main->CurrentKey().PuzzleName, 50), Path.left(50));
-        QCOMPARE(Main->StatusPanel(1)->text(), QString("Moves: 0"));
+        const QString path = writePicture("Wide.bmp", QSize(401, 300));
+        auto main = makeWindow();
+        main->scrambleAction->trigger();
+        openPicture(*main, path);
+        Board *p = main->board();
+        QVERIFY(p->isLoaded());
+        QVERIFY(p->isSolved());
+        QVERIFY(!main->numberedTiles());
+        QCOMPARE(p->picture().size(), QSize(401, 300));
+        QCOMPARE(main->boardView()->size(), QSize(400, 300));
+        QCOMPARE(shownPieces(*main), 16);
+        QCOMPARE(fieldText(main->currentKey().puzzleName, 50), path.left(50));
+        QCOMPARE(main->statusPanel(1)->text(), QString("Moves: 0"));
     }
 
     void newBoardShowsFromItsTopLeftCorner() {
-        const QString Tall = WritePicture("Tall.bmp", QSize(480, 1200));
-        const QString Wide = WritePicture("Wide.bmp", QSize(1200, 480));
-        auto Main = MakeWindow();
-        OpenPicture(*Main, Tall);
-        QScrollBar *Down = Main->PlayArea()->verticalScrollBar();
-        QVERIFY(Down->maximum() > 0);
-        Down->setValue(Down->maximum());
-        OpenPicture(*Main, Wide);
-        QCOMPARE(Down->value(), 0);
-        QScrollBar *Across = Main->PlayArea()->horizontalScrollBar();
-        Across->setValue(Across->maximum());
-        Main->alFichierNumeric->trigger();
-        QCOMPARE(Across->value(), 0);
+        const QString tall = writePicture("Tall.bmp", QSize(480, 1200));
+        const QString wide = writePicture("Wide.bmp", QSize(1200, 480));
+        auto main = makeWindow();
+        openPicture(*main, tall);
+        QScrollBar *down = main->playArea()->verticalScrollBar();
+        QVERIFY(down->maximum() > 0);
+        down->setValue(down->maximum());
+        openPicture(*main, wide);
+        QCOMPARE(down->value(), 0);
+        QScrollBar *across = main->playArea()->horizontalScrollBar();
+        across->setValue(across->maximum());
+        main->numberedTilesAction->trigger();
+        QCOMPARE(across->value(), 0);
     }
 
     void brokenPictureShowsMessageAndLeavesEmptyBoard_data() {
-        QTest::addColumn<QString>("Name");
-        QTest::addColumn<QByteArray>("Bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty bmp") << "empty.bmp" << QByteArray();
         QTest::newRow("garbage jpg") << "garbage.jpg" << QByteArray("not a picture at all");
         QTest::newRow("truncated jpg") << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946");
-        QTest::newRow("icon") << "icon.ico" << QByteArray::fromHex("000001000100101000000100200068040000");
+        QTest::newRow("icon") << "icon.ico"
+                              << QByteArray::fromHex("000001000100101000000100200068040000");
         QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf");
         QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello");
     }
 
     void brokenPictureShowsMessageAndLeavesEmptyBoard() {
-        QFETCH(QString, Name);
-        QFETCH(QByteArray, Bytes);
-        const QString Path = WriteBytes(Name, Bytes);
-        auto Main = MakeWindow();
-        StartFromHome(*Main);
-        Click(*Main, 2, 3);  // the clock runs
-        const PuzzleKey KeyBefore = Main->CurrentKey();
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QString path = writeBytes(name, bytes);
+        auto main = makeWindow();
+        startFromHome(*main);
+        click(*main, 2, 3); // the clock runs
+        const PuzzleKey keyBefore = main->currentKey();
         QString Error;
-        Open(*Main, Path, Error);
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(Path)));
-        QVERIFY(FSounds.contains("beep-error"));
-        QVERIFY(!Main->Puzzle()->Loaded());
-        QCOMPARE(PieceImages(*Main), 0);
-        QCOMPARE(QByteArray(Main->CurrentKey().PuzzleName, 50),
-                 QByteArray(KeyBefore.PuzzleName, 50));
+        open(*main, path, Error);
+        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(m_sounds.contains("beep-error"));
+        QVERIFY(!main->board()->isLoaded());
+        QCOMPARE(shownPieces(*main), 0);
+        QCOMPARE(QByteArray(main->currentKey().puzzleName, 50),
+                 QByteArray(keyBefore.puzzleName, 50));
         // The clock goes on; New game and Scramble do nothing to the empty board.
-        QVERIFY(Main->Playing());
-        Main->tiPlayTimeTimer();
-        QCOMPARE(Main->StatusPanel(0)->text(), QString("Time: 00:00:01"));
-        Main->alFichierNouveau->trigger();
-        Main->alFichierMelange->trigger();
-        QVERIFY(!Main->Puzzle()->Loaded());
-        QCOMPARE(Main->MoveCount(), 1);
+        QVERIFY(main->playing());
+        main->onClockTick();
+        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:01"));
+        main->newGameAction->trigger();
+        main->scrambleAction->trigger();
+        QVERIFY(!main->board()->isLoaded());
+        QCOMPARE(main->moveCount(), 1);
         // The numbered tiles recover.
-        Main->alFichierNumeric->trigger();
-        QVERIFY(Main->Puzzle()->Loaded());
-        QVERIFY(!Main->Playing());
-        QCOMPARE(Main->StatusPanel(0)->text(), QString("Time: 00:00:00"));
-        QCOMPARE(PieceImages(*Main), 16);
+        main->numberedTilesAction->trigger();
+        QVERIFY(main->board()->isLoaded());
+        QVERIFY(!main->playing());
+        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:00"));
+        QCOMPARE(shownPieces(*main), 16);
     }
 
     void newSizeRebuildsSamePicture() {
-        const QString Path = WritePicture("Photo.bmp", QSize(300, 240));
-        auto Main = MakeWindow();
-        OpenPicture(*Main, Path);
-        const QImage Picture = Main->Puzzle()->Picture();
-        StartFromHome(*Main);
-        Click(*Main, 2, 3);
-        Main->tiPlayTimeTimer();
+        const QString path = writePicture("Photo.bmp", QSize(300, 240));
+        auto main = makeWindow();
+        openPicture(*main, path);
+        const QImage picture = main->board()->picture();
+        startFromHome(*main);
+        click(*main, 2, 3);
+        main->onClockTick();
 
-        ChooseSize(*Main, 6, 5, false);  // Cancel leaves the game as it was
-        QVERIFY(Main->Playing());
-        QCOMPARE(Main->MoveCount(), 1);
-        QCOMPARE(Main->Puzzle()->NbX(), 4);
+        chooseSize(*main, 6, 5, false); // Cancel leaves the game as it was
+        QVERIFY(main->playing());
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(main->board()->columns(), 4);
 
-        ChooseSize(*Main, 6, 5, true);
-        TPuzzle *P = Main->Puzzle();
-        QCOMPARE(P->NbX(), 6);
-        QCOMPARE(P->NbY(), 5);
-        QCOMPARE(P->Picture(), Picture);
-        QVERIFY(P->IsSolved());
-        QVERIFY(!Main->Playing());
-        QCOMPARE(Main->MoveCount(), 0);
-        QCOMPARE(Main->StatusPanel(0)->text(), QString("Time: 00:00:00"));
-        QCOMPARE(PieceImages(*Main), 30);
-        QCOMPARE(FieldText(Main->CurrentKey().PuzzleName, 50), Path.left(50));
-        QCOMPARE(Main->CurrentKey().NbX, 6);
-        QCOMPARE(Main->CurrentKey().NbY, 5);
+        chooseSize(*main, 6, 5, true);
+        Board *p = main->board();
+        QCOMPARE(p->columns(), 6);
+        QCOMPARE(p->rows(), 5);
+        QCOMPARE(p->picture(), picture);
+        QVERIFY(p->isSolved());
+        QVERIFY(!main->playing());
+        QCOMPARE(main->moveCount(), 0);
+        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:00"));
+        QCOMPARE(shownPieces(*main), 30);
+        QCOMPARE(fieldText(main->currentKey().puzzleName, 50), path.left(50));
+        QCOMPARE(main->currentKey().columns, 6);
+        QCOMPARE(main->currentKey().rows, 5);
     }
 
     // Regression: a grid with more pieces than the picture has pixels ended the program.
     void newSizeTooBigForPictureKeepsTheGame() {
-        const QString Path = WritePicture("Tiny.bmp", QSize(4, 4));
-        auto Main = MakeWindow();
-        OpenPicture(*Main, Path);
-        QVERIFY(Main->Puzzle()->Loaded());
-        StartFromHome(*Main);
-        Click(*Main, 2, 3);
+        const QString path = writePicture("Tiny.bmp", QSize(4, 4));
+        auto main = makeWindow();
+        openPicture(*main, path);
+        QVERIFY(main->board()->isLoaded());
+        startFromHome(*main);
+        click(*main, 2, 3);
         QString Error;
-        WhenModal([&](QWidget *Modal) {
-            Modal->findChild<QSpinBox *>("seNbX")->setValue(5);
-            Modal->findChild<QPushButton *>("buOK")->click();
-            WhenModal([&](QWidget *Next) {
-                Error = qobject_cast<QMessageBox *>(Next)->text();
-                qobject_cast<QMessageBox *>(Next)->accept();
+        whenModal([&](QWidget *modal) {
+            modal->findChild<QSpinBox *>("columnsSpin")->setValue(5);
+            modal->findChild<QPushButton *>("okButton")->click();
+            whenModal([&](QWidget *next) {
+                Error = qobject_cast<QMessageBox *>(next)->text();
+                qobject_cast<QMessageBox *>(next)->accept();
             });
         });
-        Main->alOptionsPuzzleSize->trigger();
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(Path)));
-        QCOMPARE(Main->NbX(), 5);
-        QCOMPARE(Main->Puzzle()->NbX(), 4);
-        QVERIFY(Main->Puzzle()->Loaded());
-        QCOMPARE(Main->MoveCount(), 1);
-        QCOMPARE(PieceImages(*Main), 16);
-        QCOMPARE(Main->CurrentKey().NbX, 4);
+        main->gridSizeAction->trigger();
+        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(main->columns(), 5);
+        QCOMPARE(main->board()->columns(), 4);
+        QVERIFY(main->board()->isLoaded());
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(shownPieces(*main), 16);
+        QCOMPARE(main->currentKey().columns, 4);
     }
 
     void markupInAPathIsShownAsWritten() {
-        const QString Path = WriteBytes("<b>bold<b>.jpg", QByteArray("not a picture"));
-        auto Main = MakeWindow();
+        const QString path = writeBytes("<b>bold<b>.jpg", QByteArray("not a picture"));
+        auto main = makeWindow();
         QString Error;
-        Qt::TextFormat Format = Qt::AutoText;
-        WhenModal([&](QWidget *Modal) {
-            Modal->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(Path).fileName());
-            QMetaObject::invokeMethod(Modal, "accept");
-            WhenModal([&](QWidget *Next) {
-                Error = qobject_cast<QMessageBox *>(Next)->text();
-                Format = qobject_cast<QMessageBox *>(Next)->textFormat();
-                qobject_cast<QMessageBox *>(Next)->accept();
+        Qt::TextFormat format = Qt::AutoText;
+        whenModal([&](QWidget *modal) {
+            modal->findChild<QLineEdit *>("fileNameEdit")->setText(QFileInfo(path).fileName());
+            QMetaObject::invokeMethod(modal, "accept");
+            whenModal([&](QWidget *next) {
+                Error = qobject_cast<QMessageBox *>(next)->text();
+                format = qobject_cast<QMessageBox *>(next)->textFormat();
+                qobject_cast<QMessageBox *>(next)->accept();
             });
         });
-        Main->alFichierOuvrir->trigger();
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(Path)));
-        QCOMPARE(Format, Qt::PlainText);
+        main->openPictureAction->trigger();
+        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(format, Qt::PlainText);
     }
 
     void backgroundColourRepaintsBlankOnly() {
-        auto Main = MakeWindow();
-        StartFromHome(*Main);
-        Click(*Main, 2, 3);
-        Main->tiPlayTimeTimer();
-        QColor Opened;
-        WhenModal([&](QWidget *Modal) {
-            auto *Dialog = qobject_cast<QColorDialog *>(Modal);
-            QVERIFY(Dialog);
-            Opened = Dialog->currentColor();
-            Dialog->setCurrentColor(QColor(10, 20, 30));
-            Dialog->accept();
+        auto main = makeWindow();
+        startFromHome(*main);
+        click(*main, 2, 3);
+        main->onClockTick();
+        QColor opened;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QColorDialog *>(modal);
+            QVERIFY(dialog);
+            opened = dialog->currentColor();
+            dialog->setCurrentColor(QColor(10, 20, 30));
+            dialog->accept();
         });
-        Main->alOptionsFond->trigger();
-        QCOMPARE(Opened, QColor(Qt::black));
-        QCOMPARE(BlankPixel(*Main), qRgb(10, 20, 30));
-        QCOMPARE(Main->Puzzle()->BackColor(), TColor(0x1E140A));
-        QVERIFY(Main->Playing());
-        QCOMPARE(Main->MoveCount(), 1);
-        QCOMPARE(Main->Puzzle()->Piece(0, 0)->ShownImage().pixel(10, 10),
-                 Main->Puzzle()->Picture().pixel(10, 10));
+        main->blankColourAction->trigger();
+        QCOMPARE(opened, QColor(Qt::black));
+        QCOMPARE(blankPixel(*main), qRgb(10, 20, 30));
+        QCOMPARE(main->board()->blankColour(), qRgb(10, 20, 30));
+        QVERIFY(main->playing());
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(shownPiece(*main, {0, 0}).pixel(10, 10), main->board()->picture().pixel(10, 10));
         // The dialog reopens on the colour chosen last; Cancel changes nothing.
-        WhenModal([&](QWidget *Modal) {
-            Opened = qobject_cast<QColorDialog *>(Modal)->currentColor();
-            qobject_cast<QColorDialog *>(Modal)->reject();
+        whenModal([&](QWidget *modal) {
+            opened = qobject_cast<QColorDialog *>(modal)->currentColor();
+            qobject_cast<QColorDialog *>(modal)->reject();
         });
-        Main->alOptionsFond->trigger();
-        QCOMPARE(Opened, QColor(10, 20, 30));
-        QCOMPARE(BlankPixel(*Main), qRgb(10, 20, 30));
+        main->blankColourAction->trigger();
+        QCOMPARE(opened, QColor(10, 20, 30));
+        QCOMPARE(blankPixel(*main), qRgb(10, 20, 30));
     }
 
     void thumbnailFollowsThePicture() {
-        const QString Path = WritePicture("Big.bmp", QSize(641, 481));
-        auto Main = MakeWindow();
-        TfmPreview *Preview = Main->Forms().Preview;
-        Main->alOptionsSolution->trigger();
-        QVERIFY(Main->alOptionsSolution->isChecked());
-        QVERIFY(Preview->isVisible());
-        QCOMPARE(Preview->frameGeometry().size(), QSize(100, 100));
+        const QString path = writePicture("Big.bmp", QSize(641, 481));
+        auto main = makeWindow();
+        ThumbnailWindow *preview = main->secondaryWindows().thumbnail;
+        main->showThumbnailAction->trigger();
+        QVERIFY(main->showThumbnailAction->isChecked());
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->frameGeometry().size(), QSize(100, 100));
 
-        OpenPicture(*Main, Path);
-        QCOMPARE(Preview->frameGeometry().size(), QSize(320, 240));
-        ChooseSize(*Main, 3, 3, true);
-        QVERIFY(Preview->isVisible());
+        openPicture(*main, path);
+        QCOMPARE(preview->frameGeometry().size(), QSize(320, 240));
+        chooseSize(*main, 3, 3, true);
+        QVERIFY(preview->isVisible());
 
         // The close box clears the mark; one click shows it again.
-        Preview->close();
-        QVERIFY(!Preview->isVisible());
-        QVERIFY(!Main->alOptionsSolution->isChecked());
-        Main->alOptionsSolution->trigger();
-        QVERIFY(Preview->isVisible());
-        Main->alOptionsSolution->trigger();
-        QVERIFY(!Preview->isVisible());
+        preview->close();
+        QVERIFY(!preview->isVisible());
+        QVERIFY(!main->showThumbnailAction->isChecked());
+        main->showThumbnailAction->trigger();
+        QVERIFY(preview->isVisible());
+        main->showThumbnailAction->trigger();
+        QVERIFY(!preview->isVisible());
         // Hidden, it stays hidden through a rebuild.
-        Main->alFichierNumeric->trigger();
-        QVERIFY(!Preview->isVisible());
+        main->numberedTilesAction->trigger();
+        QVERIFY(!preview->isVisible());
     }
 };
 

@@ -1,0 +1,564 @@
+#include "MainWindow.h"
+
+#include "AboutDialog.h"
+#include "BestScoresWindow.h"
+#include "BoardView.h"
+#include "Commands.h"
+#include "GameSound.h"
+#include "GridSizeDialog.h"
+#include "NewBestDialog.h"
+#include "OuterSize.h"
+#include "PictureDialog.h"
+#include "SolvedDialog.h"
+#include "Strings.h"
+#include "ThumbnailWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// The window's designed outer size, frame included.
+constexpr QSize designedSize(606, 452);
+// Where the board sits in the play area.
+constexpr int boardMargin = 8;
+constexpr int statusPanelWidth = 125;
+constexpr int statusPanelGap = 2;
+
+enum Menu { FileMenu, OptionsMenu, HelpMenu };
+
+} // namespace
+
+MainWindow::MainWindow(const QString &programDir, QWidget *parent)
+    : QMainWindow(parent), m_programDir(programDir) {
+    setObjectName("mainWindow");
+    setWindowTitle(QStringLiteral("Tilewright"));
+
+    createCommands();
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bevel = new QFrame(client);
+    bevel->setObjectName("bevel");
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setFixedHeight(4);
+    layout->addWidget(bevel);
+    m_playArea = new QScrollArea(client);
+    m_playArea->setFrameShape(QFrame::NoFrame);
+    m_playArea->setWidgetResizable(true);
+    m_playField = new QWidget;
+    m_board = new Board(this);
+    m_boardView = new BoardView(m_board, m_playField);
+    m_boardView->setGeometry(boardMargin, boardMargin, 169, 81);
+    m_boardView->installEventFilter(this);
+    m_playArea->setWidget(m_playField);
+    layout->addWidget(m_playArea, 1);
+    setCentralWidget(client);
+    // Queued by the view: a dialog shown from these handlers never runs inside a mouse handler.
+    connect(m_boardView, &BoardView::pieceMoved, this, &MainWindow::onPieceMoved);
+    connect(m_boardView, &BoardView::scrambleAsked, this, &MainWindow::onScrambleAsked);
+
+    auto *bar = statusBar();
+    bar->setObjectName("statusBar");
+    bar->setSizeGripEnabled(true);
+    // The three panels keep their width: a window too narrow for them cuts them off at its edge
+    // instead of squeezing them onto each other.
+    auto *panels = new QWidget(bar);
+    panels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    for (auto &panel : m_statusPanels) {
+        panel = new QLabel(panels);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+    }
+    const int panelHeight = m_statusPanels[0]->sizeHint().height();
+    for (int i = 0; i < 3; ++i)
+        m_statusPanels[i]->setGeometry(i * (statusPanelWidth + statusPanelGap), 0, statusPanelWidth,
+                                       panelHeight);
+    panels->setFixedHeight(panelHeight);
+    panels->setMinimumWidth(0);
+    bar->addWidget(panels, 1);
+
+    m_clock = new QTimer(this);
+    m_clock->setObjectName("clock");
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &MainWindow::onClockTick);
+
+    newArrangement();
+    m_settings.load();
+    m_columns = m_settings.columns;
+    m_rows = m_settings.rows;
+    m_board->setBlankColour(m_settings.backColor.toRgb());
+    m_soundOn = m_settings.soundOn;
+    m_musicOn = m_settings.musicOn;
+    m_musicFile = m_settings.musicFile;
+    if (m_musicFile.isEmpty())
+        m_musicFile = QDir::toNativeSeparators(m_programDir + QStringLiteral("Music/lumo.mid"));
+    m_scores = std::make_unique<ScoreTable>(m_programDir + QStringLiteral("hscores.rec"));
+    m_scores->load();
+
+    m_clock->start();
+
+    (new OuterSize(this, OuterSize::CentreOnScreen))->apply(designedSize);
+}
+
+MainWindow::~MainWindow() {
+    saveSettings();
+}
+
+void MainWindow::createCommands() {
+    const MenuTitle menus[] = {
+        {"fileMenu", sFileMenuCaption, &fileMenu},
+        {"optionsMenu", sOptionsMenuCaption, &optionsMenu},
+        {"helpMenu", sHelpMenuCaption, &helpMenu},
+    };
+    auto run = [this](void (MainWindow::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    const Command commands[] = {
+        {"newGameAction",
+         FileMenu,
+         false,
+         sNewGameCaption,
+         sNewGameHint,
+         {},
+         false,
+         run(&MainWindow::newGame),
+         &newGameAction},
+        {"scrambleAction",
+         FileMenu,
+         false,
+         sScrambleCaption,
+         sScrambleHint,
+         {},
+         false,
+         run(&MainWindow::scramble),
+         &scrambleAction},
+        {"openPictureAction",
+         FileMenu,
+         true,
+         sOpenPictureCaption,
+         sOpenPictureHint,
+         {},
+         false,
+         run(&MainWindow::openPicture),
+         &openPictureAction},
+        {"numberedTilesAction",
+         FileMenu,
+         false,
+         sNumberedTilesCaption,
+         sNumberedTilesHint,
+         {},
+         false,
+         run(&MainWindow::openNumberedTiles),
+         &numberedTilesAction},
+        {"bestScoresAction",
+         FileMenu,
+         true,
+         sBestScoresCaption,
+         sBestScoresHint,
+         {},
+         false,
+         run(&MainWindow::showBestScores),
+         &bestScoresAction},
+        {"exitAction",
+         FileMenu,
+         true,
+         sExitCaption,
+         sExitHint,
+         {},
+         false,
+         [this] { close(); },
+         &exitAction},
+        {"showThumbnailAction",
+         OptionsMenu,
+         false,
+         sShowThumbnailCaption,
+         sShowThumbnailHint,
+         {},
+         true,
+         run(&MainWindow::toggleThumbnail),
+         &showThumbnailAction},
+        {"gridSizeAction",
+         OptionsMenu,
+         true,
+         sGridSizeCaption,
+         sGridSizeHint,
+         {},
+         false,
+         run(&MainWindow::chooseGridSize),
+         &gridSizeAction},
+        {"blankColourAction",
+         OptionsMenu,
+         false,
+         sBlankColourCaption,
+         sBlankColourHint,
+         {},
+         false,
+         run(&MainWindow::chooseBlankColour),
+         &blankColourAction},
+        // The music player comes with the audio.
+        {"musicFileAction",
+         OptionsMenu,
+         false,
+         sMusicFileCaption,
+         sMusicFileHint,
+         {},
+         false,
+         {},
+         &musicFileAction},
+        {"soundOnAction",
+         OptionsMenu,
+         true,
+         sSoundOnCaption,
+         sSoundOnHint,
+         {},
+         true,
+         run(&MainWindow::toggleSound),
+         &soundOnAction},
+        {"musicOnAction",
+         OptionsMenu,
+         false,
+         sMusicOnCaption,
+         sMusicOnHint,
+         {},
+         true,
+         run(&MainWindow::toggleMusic),
+         &musicOnAction},
+        // The help window comes with the help pages.
+        {"helpContentsAction",
+         HelpMenu,
+         false,
+         sHelpContentsCaption,
+         sHelpContentsHint,
+         QKeySequence(Qt::Key_F1),
+         false,
+         {},
+         &helpContentsAction},
+        {"homePageAction",
+         HelpMenu,
+         true,
+         sHomePageCaption,
+         sHomePageHint,
+         {},
+         false,
+         run(&MainWindow::openHomePage),
+         &homePageAction},
+        {"aboutAction",
+         HelpMenu,
+         true,
+         sAboutCommandCaption,
+         sAboutCommandHint,
+         {},
+         false,
+         run(&MainWindow::showAbout),
+         &aboutAction},
+    };
+    menuBar()->setObjectName("menuBar");
+    buildMenus(this, menuBar(), menus, commands);
+}
+
+void MainWindow::setSecondaryWindows(const SecondaryWindows &windows) {
+    m_windows = windows;
+    if (m_windows.thumbnail)
+        connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
+                [this] { showThumbnailAction->setChecked(false); });
+}
+
+void MainWindow::setSound(std::unique_ptr<GameSound> sound) {
+    m_sound = std::move(sound);
+}
+
+bool MainWindow::event(QEvent *event) {
+    if (event->type() == QEvent::StatusTip) {
+        showHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        QTimer::singleShot(0, this, &MainWindow::lookForSound);
+    // The play area scrolls as far as the board reaches.
+    if (watched == m_boardView && event->type() == QEvent::Resize)
+        m_playField->setMinimumSize(m_boardView->geometry().right() + 1,
+                                    m_boardView->geometry().bottom() + 1);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A hint may hold a short and a long form split by '|'; the status bar shows the long one.
+void MainWindow::showHint(const QString &hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    const QString shown = bar < 0 ? hint : hint.mid(bar + 1);
+    // A message hides the three panels until it is cleared; their texts stay current meanwhile.
+    if (!shown.isEmpty())
+        statusBar()->showMessage(shown);
+    else
+        statusBar()->clearMessage();
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (m_firstShow)
+        onFirstShow();
+}
+
+void MainWindow::onFirstShow() {
+    // Looking for the sound device can take a tenth of a second, or find none: the window shows
+    // its first puzzle at once, the search starts once the window is on screen, and the sound
+    // settles as soon as its answer is in.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+    else
+        lookForSound();
+    openNumberedTiles();
+    m_firstShow = false;
+}
+
+void MainWindow::lookForSound() {
+    if (m_soundLookedFor)
+        return;
+    m_soundLookedFor = true;
+    if (m_sound)
+        m_sound->openAsync(this, [this] { startAudio(); });
+    else
+        startAudio();
+}
+
+void MainWindow::startAudio() {
+    if (!m_sound || !m_sound->hasOutput()) {
+        m_soundOn = false;
+        m_musicOn = false;
+        soundOnAction->setEnabled(false);
+        musicOnAction->setEnabled(false);
+        musicFileAction->setEnabled(false);
+    }
+    soundOnAction->setChecked(m_soundOn);
+    musicOnAction->setChecked(m_musicOn);
+    m_soundSettled = true;
+}
+
+void MainWindow::saveSettings() {
+    m_scores.reset();
+    m_settings.columns = m_columns;
+    m_settings.rows = m_rows;
+    m_settings.backColor = BgrColor::fromRgb(m_board->blankColour());
+    m_settings.soundOn = m_soundOn;
+    m_settings.musicOn = m_musicOn;
+    m_settings.musicFile = m_musicFile;
+    m_settings.save();
+}
+
+// --- The life of one game ---
+
+// Every new arrangement starts the same way: the clock stopped, and zero time and moves shown.
+void MainWindow::newArrangement() {
+    m_session.restart();
+    showStatus();
+}
+
+void MainWindow::showStatus() {
+    const GameSession::Clock time = m_session.clock();
+    m_statusPanels[0]->setText(clockText(sStatusTime, time.hours, time.minutes, time.seconds));
+    m_statusPanels[1]->setText(text(sStatusMoves).arg(m_session.moves()));
+}
+
+void MainWindow::onClockTick() {
+    if (!m_session.isTimed())
+        return;
+    m_session.tick();
+    showStatus();
+}
+
+void MainWindow::onPieceMoved() {
+    m_session.recordMove();
+    showStatus();
+    if (m_soundOn && m_sound)
+        m_sound->playClick();
+    if (m_board->isSolved())
+        finishSolvedGame();
+}
+
+void MainWindow::finishSolvedGame() {
+    m_session.stop();
+    m_board->setScrambled(false);
+    if (m_soundOn && m_sound)
+        m_sound->playClap();
+    m_lastResult = m_session.result(QDateTime::currentDateTime());
+    const BestKind kind = m_session.bestKind(*m_scores, m_lastResult);
+    if (kind == BestKind::None) {
+        m_windows.solved->showResult(m_lastResult);
+        return;
+    }
+    if (m_windows.newBest->execute(int(kind), m_lastResult) == 1) {
+        m_scores->addScore(m_session.key(), m_lastResult);
+        m_windows.bestScores->showScores(*m_scores);
+    }
+}
+
+void MainWindow::onScrambleAsked() {
+    if (m_soundOn && m_sound)
+        m_sound->beep(Beep::Question);
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
+                    text(sAskScramble), QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("askScramble");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    m_board->scramble();
+    newArrangement();
+}
+
+void MainWindow::newGame() {
+    if (!m_board->isLoaded())
+        return;
+    m_board->reset();
+    newArrangement();
+}
+
+void MainWindow::scramble() {
+    if (!m_board->isLoaded())
+        return;
+    m_board->scramble();
+    newArrangement();
+}
+
+// --- Picture sources ---
+
+// A new board starts in home order, shown from its top-left corner wherever the last one was
+// scrolled to, with the clock stopped and the thumbnail following it.
+void MainWindow::showNewBoard() {
+    m_board->reset();
+    m_playArea->horizontalScrollBar()->setValue(0);
+    m_playArea->verticalScrollBar()->setValue(0);
+    newArrangement();
+    refreshThumbnail();
+}
+
+QString MainWindow::choosePicture() {
+    PictureDialog dialog(this, m_programDir + QStringLiteral("Samples"));
+    return dialog.execute();
+}
+
+void MainWindow::openPicture() {
+    const QString fileName = choosePicture();
+    if (fileName.isEmpty())
+        return;
+    if (m_board->isLoaded())
+        m_board->unload();
+    try {
+        m_board->loadFromFile(fileName, m_columns, m_rows);
+    } catch (const std::exception &) {
+        showOpenError(fileName);
+        return;
+    }
+    m_numberedTiles = false;
+    m_pictureFile = fileName;
+    m_session.setPuzzle(fileName, m_columns, m_rows);
+    showNewBoard();
+}
+
+void MainWindow::showOpenError(const QString &fileName) {
+    if (m_soundOn && m_sound)
+        m_sound->beep(Beep::Error);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)), QMessageBox::Ok,
+                    this);
+    box.setObjectName("unableToOpen");
+    box.setTextFormat(Qt::PlainText); // a path is never markup
+    box.exec();
+}
+
+void MainWindow::openNumberedTiles() {
+    m_board->loadNumbered(m_columns, m_rows);
+    m_numberedTiles = true;
+    m_session.setPuzzle(QStringLiteral("#Numeric"), m_columns, m_rows);
+    showNewBoard();
+}
+
+void MainWindow::chooseGridSize() {
+    if (m_windows.gridSize->execute(m_columns, m_rows) != 1)
+        return;
+    if (!m_board->isLoaded())
+        return;
+    if (m_numberedTiles) {
+        m_board->loadNumbered(m_columns, m_rows);
+    } else {
+        // The board cuts its own copy of the picture again; the file is not read twice. A
+        // picture with fewer pixels than the new grid has pieces is refused before anything
+        // changes: that game goes on, and the new counts wait for the next puzzle.
+        try {
+            const QImage picture = m_board->picture();
+            m_board->loadFromImage(picture, m_columns, m_rows);
+        } catch (const std::exception &) {
+            showOpenError(m_pictureFile);
+            return;
+        }
+    }
+    m_session.setGrid(m_columns, m_rows);
+    showNewBoard();
+}
+
+void MainWindow::chooseBlankColour() {
+    QColorDialog dialog(m_lastColour, this);
+    dialog.setObjectName("colourDialog");
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_lastColour = dialog.selectedColor();
+    m_board->setBlankColour(m_lastColour.rgb());
+}
+
+void MainWindow::toggleThumbnail() {
+    if (showThumbnailAction->isChecked())
+        m_windows.thumbnail->showPicture(m_board->picture());
+    else
+        m_windows.thumbnail->hide();
+}
+
+void MainWindow::refreshThumbnail() {
+    if (showThumbnailAction->isChecked() && m_windows.thumbnail)
+        m_windows.thumbnail->showPicture(m_board->picture());
+}
+
+// --- Sound and music ---
+
+void MainWindow::toggleSound() {
+    m_soundOn = soundOnAction->isChecked();
+}
+
+void MainWindow::toggleMusic() {
+    m_musicOn = musicOnAction->isChecked();
+}
+
+// --- Other commands ---
+
+void MainWindow::showBestScores() {
+    m_windows.bestScores->showScores(*m_scores);
+}
+
+void MainWindow::openHomePage() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(homePageUrl)));
+}
+
+void MainWindow::showAbout() {
+    m_windows.about->showAbout();
+}

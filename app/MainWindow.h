@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Board.h"
+#include "GameSession.h"
+#include "ScoreTable.h"
+#include "Settings.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class AboutDialog;
+class BoardView;
+class NewBestDialog;
+class SolvedDialog;
+class ThumbnailWindow;
+class GridSizeDialog;
+class BestScoresWindow;
+class GameSound;
+
+// The secondary windows, created once after the main window and reused until exit.
+struct SecondaryWindows {
+    ThumbnailWindow *thumbnail = nullptr;
+    GridSizeDialog *gridSize = nullptr;
+    SolvedDialog *solved = nullptr;
+    AboutDialog *about = nullptr;
+    BestScoresWindow *bestScores = nullptr;
+    NewBestDialog *newBest = nullptr;
+};
+
+// The main window: owns the board, the settings and the score table, and wires the commands,
+// the board view and the game session to the dialogs and the sound.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // programDir is the folder the program keeps its files in (the score file, Samples, Music),
+    // with its trailing separator; the game passes the executable's folder.
+    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Hands over the secondary windows; the program entry calls it right after creating them.
+    void setSecondaryWindows(const SecondaryWindows &windows);
+    const SecondaryWindows &secondaryWindows() const { return m_windows; }
+    void setSound(std::unique_ptr<GameSound> sound);
+
+    // Read access for whoever drives the window (the tests among them).
+    Board *board() const { return m_board; }
+    BoardView *boardView() const { return m_boardView; }
+    const GameSession &session() const { return m_session; }
+    const ScoreTable &scores() const { return *m_scores; }
+    QScrollArea *playArea() const { return m_playArea; }
+    QLabel *statusPanel(int index) const { return m_statusPanels[index]; }
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    bool playing() const { return m_session.isTimed(); }
+    bool numberedTiles() const { return m_numberedTiles; }
+    int moveCount() const { return m_session.moves(); }
+    qint64 playTime() const { return m_session.seconds(); }
+    const PuzzleKey &currentKey() const { return m_session.key(); }
+    const ScoreRecord &lastResult() const { return m_lastResult; }
+    bool soundOn() const { return m_soundOn; }
+    bool musicOn() const { return m_musicOn; }
+    // Whether the sound start-up has finished: the device answered, or there is none.
+    bool soundSettled() const { return m_soundSettled; }
+    const QString &musicFile() const { return m_musicFile; }
+
+    QAction *newGameAction, *scrambleAction, *openPictureAction, *numberedTilesAction,
+        *bestScoresAction, *exitAction;
+    QAction *showThumbnailAction, *gridSizeAction, *blankColourAction, *musicFileAction,
+        *soundOnAction, *musicOnAction;
+    QAction *helpContentsAction, *homePageAction, *aboutAction;
+    QMenu *fileMenu, *optionsMenu, *helpMenu;
+
+public slots:
+    void newGame();
+    void scramble();
+    void openPicture();
+    void openNumberedTiles();
+    void showBestScores();
+    void toggleThumbnail();
+    void chooseGridSize();
+    void chooseBlankColour();
+    void toggleSound();
+    void toggleMusic();
+    void openHomePage();
+    void showAbout();
+
+    void onPieceMoved();
+    void onScrambleAsked();
+    void onClockTick();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createCommands();
+    void onFirstShow();
+    void lookForSound();
+    void startAudio();
+    void saveSettings();
+    void showHint(const QString &hint);
+    void newArrangement();
+    void showStatus();
+    void refreshThumbnail();
+    void showNewBoard();
+    void showOpenError(const QString &fileName);
+    void finishSolvedGame();
+    // Chooses a picture with the picture dialog; empty when the player cancels.
+    QString choosePicture();
+
+    QString m_programDir;
+    SecondaryWindows m_windows;
+    std::unique_ptr<GameSound> m_sound;
+
+    QScrollArea *m_playArea;
+    QWidget *m_playField; // the scrolled area; holds the board view at 8, 8
+    BoardView *m_boardView;
+    QLabel *m_statusPanels[3];
+    QTimer *m_clock;
+
+    Board *m_board;
+    GameSession m_session;
+    Settings m_settings;
+    std::unique_ptr<ScoreTable> m_scores;
+    int m_columns = 4;
+    int m_rows = 4;
+    bool m_firstShow = true;
+    bool m_soundLookedFor = false;
+    bool m_soundSettled = false;
+    bool m_numberedTiles = false;
+    ScoreRecord m_lastResult{};
+    bool m_soundOn = false;
+    bool m_musicOn = false;
+    QString m_musicFile;
+    QString m_pictureFile;           // the picture file the board was last built from
+    QColor m_lastColour = Qt::black; // the colour dialog reopens on the last colour chosen
+};

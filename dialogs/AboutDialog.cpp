@@ -1,0 +1,168 @@
+#include "AboutDialog.h"
+
+#include "DialogFont.h"
+#include "Strings.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+
+LinkLabel::LinkLabel(QWidget *parent) : QLabel(parent) {
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setCursor(Qt::PointingHandCursor);
+    setColor(restColor());
+}
+
+void LinkLabel::setColor(const QColor &color) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, color);
+    setPalette(colours);
+}
+
+void LinkLabel::enterEvent(QEnterEvent *event) {
+    setColor(hoverColor());
+    QLabel::enterEvent(event);
+}
+
+void LinkLabel::leaveEvent(QEvent *event) {
+    setColor(restColor());
+    QLabel::leaveEvent(event);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent *event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event) {
+    // Like a button: a press dragged off the label and released elsewhere opens nothing.
+    const bool Click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (Click)
+        emit clicked();
+}
+
+QPixmap programPicture() {
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRect(2, 2, 60, 60), QColor(40, 40, 72));
+    const QColor tiles[] = {QColor(230, 126, 34), QColor(241, 196, 15), QColor(46, 204, 113),
+                            QColor(52, 152, 219), QColor(155, 89, 182), QColor(231, 76, 60),
+                            QColor(26, 188, 156), QColor(243, 156, 18)};
+    QFont digits(QStringLiteral("Arial"));
+    digits.setBold(true);
+    digits.setPixelSize(12);
+    painter.setFont(digits);
+    // Eight numbered tiles and the empty slot in the bottom-right corner.
+    for (int i = 0; i < 8; ++i) {
+        const QRect tile(4 + (i % 3) * 19 + 1, 4 + (i / 3) * 19 + 1, 17, 17);
+        painter.fillRect(tile, tiles[i]);
+        painter.setPen(tiles[i].lighter(140));
+        painter.drawLine(tile.topLeft(), tile.topRight());
+        painter.drawLine(tile.topLeft(), tile.bottomLeft());
+        painter.setPen(Qt::white);
+        painter.drawText(tile, Qt::AlignCenter, QString::number(i + 1));
+    }
+    return picture;
+}
+
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AboutDialog"));
+    makeFixedDialog(this, QSize(292, 291));
+
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setGeometry(16, 16, 64, 64);
+    m_logo->setPixmap(programPicture());
+
+    m_nameLabel = new QLabel(QStringLiteral("Tilewright"), this);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    QFont nameFont(QStringLiteral("Arial"));
+    nameFont.setPixelSize(16);
+    nameFont.setBold(true);
+    m_nameLabel->setFont(nameFont);
+    m_nameLabel->move(104, 16);
+    m_nameLabel->adjustSize();
+
+    m_versionLabel = new QLabel(QStringLiteral("Version 1.0.3"), this);
+    m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    m_versionLabel->move(104, 40);
+    m_versionLabel->adjustSize();
+
+    m_copyrightLabel =
+        new QLabel(QStringLiteral("\u00A9 2026 Marvane. All rights reserved."), this);
+    m_copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setPointSize(8);
+    m_copyrightLabel->setFont(noticeFont);
+    m_copyrightLabel->move(104, 56);
+    m_copyrightLabel->adjustSize();
+
+    // The address is shown without its scheme so that it fits beside the captions.
+    m_homePageLink = new LinkLabel(this);
+    m_homePageLink->setObjectName(QStringLiteral("homePageLink"));
+    const QUrl homePage(QString::fromLatin1(homePageUrl));
+    m_homePageLink->setText(homePage.host() + homePage.path());
+    m_homePageLink->move(104, 104);
+    m_homePageLink->adjustSize();
+
+    m_emailLink = new LinkLabel(this);
+    m_emailLink->setObjectName(QStringLiteral("emailLink"));
+    m_emailLink->setText(QString::fromLatin1(contactEmail));
+    m_emailLink->move(104, 120);
+    m_emailLink->adjustSize();
+
+    m_webLabel = new QLabel(QStringLiteral("Web :"), this);
+    m_webLabel->setObjectName(QStringLiteral("webLabel"));
+    m_emailLabel = new QLabel(QStringLiteral("E-mail :"), this);
+    m_emailLabel->setObjectName(QStringLiteral("emailLabel"));
+    for (auto [label, top] : {std::pair{m_webLabel, 104}, std::pair{m_emailLabel, 120}}) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->adjustSize();
+        label->move(96 - label->width(), top);
+    }
+
+    m_bevel = new QFrame(this);
+    m_bevel->setObjectName(QStringLiteral("bevel"));
+    m_bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    m_bevel->setGeometry(16, 240, 257, 2);
+
+    m_okButton = new QPushButton(this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setGeometry(108, 256, 75, 25);
+    m_okButton->setDefault(true);
+
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_homePageLink, &LinkLabel::clicked, this, &AboutDialog::openHomePage);
+    connect(m_emailLink, &LinkLabel::clicked, this, &AboutDialog::writeEmail);
+
+    loadTexts();
+}
+
+void AboutDialog::loadTexts() {
+    setWindowTitle(text(sAboutCaption));
+    m_okButton->setText(text(sAboutOK));
+}
+
+void AboutDialog::showAbout() {
+    m_okButton->setFocus();
+    exec();
+}
+
+// Whether a program handles the address is not our concern: a failure is silent.
+void AboutDialog::openHomePage() {
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(homePageUrl)));
+}
+
+void AboutDialog::writeEmail() {
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(contactEmail)));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+
+class QTimer;
+class QWidget;
+
+// Keeps a top-level window at an outer size, its frame included. The window manager adds the
+// frame only some time after the window is shown, and may put back the size it first saw once
+// more after that; the keeper follows both, a few times at most, and never fights a size the
+// player gave the window.
+class OuterSize : public QObject {
+public:
+    enum Placement { KeepPosition, CentreOnScreen };
+
+    OuterSize(QWidget *window, Placement placement);
+    void apply(QSize outer);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QSize frame() const;
+    void fit();
+    void check();
+    void watch();
+
+    QWidget *m_window;
+    Placement m_placement;
+    QSize m_outer;
+    QSize m_frame; // the frame the last fit reckoned with
+    int m_triesLeft = 0;
+    QTimer *m_watch;
+    int m_ticks = 0;
+};

@@ -1,0 +1,225 @@
+#include "Board.h"
+
+#include "PictureLoader.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTime>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The raised edge, applied to one pixel in the order top row, left column, bottom row, right
+// column, so corners change twice.
+QRgb edgePixel(QRgb pixel, int x, int y, int width, int height) {
+    if (y == 0)
+        pixel = Board::lighten(pixel);
+    if (x == 0)
+        pixel = Board::lighten(pixel);
+    if (y == height - 1)
+        pixel = Board::darken(pixel);
+    if (x == width - 1)
+        pixel = Board::darken(pixel);
+    return pixel;
+}
+
+void checkGrid(int columns, int rows) {
+    if (columns < 1 || rows < 1)
+        throw std::invalid_argument("a puzzle needs at least one column and one row");
+}
+
+} // namespace
+
+Board::Board(QObject *parent)
+    : QObject(parent),
+      m_seedSource([] { return std::uint32_t(QTime::currentTime().msecsSinceStartOfDay()); }) {}
+
+void Board::setSeedSource(std::function<std::uint32_t()> source) {
+    m_seedSource = std::move(source);
+}
+
+QRgb Board::lighten(QRgb colour) {
+    return qRgb(std::min(qRed(colour) + 50, 255), std::min(qGreen(colour) + 50, 255),
+                std::min(qBlue(colour) + 50, 255));
+}
+
+QRgb Board::darken(QRgb colour) {
+    return qRgb(std::max(qRed(colour) - 50, 0), std::max(qGreen(colour) - 50, 0),
+                std::max(qBlue(colour) - 50, 0));
+}
+
+void Board::loadFromImage(const QImage &picture, int columns, int rows) {
+    checkGrid(columns, rows);
+    // Everything is checked before anything changes, so a refused picture loses nothing.
+    if (picture.isNull())
+        throw PictureError(QStringLiteral("The picture is empty."));
+    if (picture.width() < columns || picture.height() < rows)
+        throw PictureError(
+            QStringLiteral("The picture (%1 x %2 pixels) is too small to be cut into %3 x %4 "
+                           "pieces.")
+                .arg(picture.width())
+                .arg(picture.height())
+                .arg(columns)
+                .arg(rows));
+    QImage converted = picture.format() == QImage::Format_RGB32
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
+    if (converted.isNull())
+        throw PictureError(QStringLiteral("There is not enough memory to use this picture."));
+
+    m_picture = std::move(converted);
+    m_pieceWidth = m_picture.width() / columns;
+    m_pieceHeight = m_picture.height() / rows;
+    m_rules.init(columns, rows);
+    // A picture piece paints straight from the one picture and keeps only its edge strips, so a
+    // big photo is never copied piece by piece.
+    m_edges.assign(std::size_t(columns) * rows, Edges{});
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            if (Cell{x, y} != blankHome())
+                m_edges[index({x, y})] = cutEdges({x, y});
+    m_loaded = true;
+    m_scrambled = false;
+    emit layoutChanged();
+    changedAll();
+}
+
+Board::Edges Board::cutEdges(Cell home) const {
+    const int w = m_pieceWidth, h = m_pieceHeight;
+    const int left = home.x * w, top = home.y * h;
+    Edges e{QImage(w, 1, QImage::Format_RGB32), QImage(w, 1, QImage::Format_RGB32),
+            QImage(1, h, QImage::Format_RGB32), QImage(1, h, QImage::Format_RGB32)};
+    for (int x = 0; x < w; ++x) {
+        e.top.setPixel(x, 0, edgePixel(m_picture.pixel(left + x, top), x, 0, w, h));
+        e.bottom.setPixel(x, 0, edgePixel(m_picture.pixel(left + x, top + h - 1), x, h - 1, w, h));
+    }
+    for (int y = 0; y < h; ++y) {
+        e.left.setPixel(0, y, edgePixel(m_picture.pixel(left, top + y), 0, y, w, h));
+        e.right.setPixel(0, y, edgePixel(m_picture.pixel(left + w - 1, top + y), w - 1, y, w, h));
+    }
+    return e;
+}
+
+void Board::loadFromFile(const QString &fileName, int columns, int rows) {
+    checkGrid(columns, rows);
+    loadFromImage(loadPictureFile(fileName), columns, rows);
+}
+
+void Board::loadNumbered(int columns, int rows) {
+    constexpr int square = 50;
+    checkGrid(columns, rows);
+    QImage grid(columns * square, rows * square, QImage::Format_RGB32);
+    if (grid.isNull())
+        throw PictureError(QStringLiteral("There is not enough memory to draw the numbers."));
+    // "Arial" 20 points bold; 20 points are 27 pixels at 96 dpi, given in pixels so that every
+    // platform draws the same grid.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(27);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    {
+        QPainter painter(&grid);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                const QColor back =
+                    (x + y) % 2 == 0 ? QColor(255, 153, 153) : QColor(153, 153, 255);
+                painter.fillRect(x * square, y * square, square, square, back);
+                const QString number = QString::number(y * columns + x + 1);
+                const int w = metrics.horizontalAdvance(number);
+                const int h = metrics.height();
+                const QRect box(x * square + (square - w) / 2, y * square + (square - h) / 2, w, h);
+                painter.fillRect(box, back);
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, number);
+            }
+    }
+    loadFromImage(grid, columns, rows);
+}
+
+void Board::unload() {
+    m_edges.clear();
+    m_rules.clear();
+    m_loaded = false;
+    m_scrambled = false;
+    emit layoutChanged();
+    changedAll();
+}
+
+void Board::changedAll() {
+    emit cellsChanged(QRect(0, 0, columns(), rows()));
+}
+
+void Board::reset() {
+    if (!m_loaded)
+        return;
+    m_rules.reset();
+    m_scrambled = false;
+    changedAll();
+}
+
+void Board::scramble() {
+    if (!m_loaded)
+        return;
+    m_rng.seed(m_seedSource());
+    m_rules.scramble(m_rng);
+    m_scrambled = true;
+    changedAll();
+}
+
+bool Board::isSolved() const {
+    return m_loaded && m_rules.isSolved();
+}
+
+void Board::setBlankColour(QRgb colour) {
+    m_blankColour = qRgb(qRed(colour), qGreen(colour), qBlue(colour));
+    if (!m_loaded)
+        return;
+    const Cell at = position(blankHome());
+    if (m_rules.contains(at))
+        emit cellsChanged(QRect(at.x, at.y, 1, 1));
+}
+
+Board::ClickResult Board::click(Cell cell) {
+    if (!m_loaded || !m_rules.contains(cell))
+        return ClickResult::Ignored;
+    const Cell home = m_rules.pieceAt(cell);
+    if (m_rules.position(home) != cell)
+        return ClickResult::Ignored; // nothing placed there yet
+    if (!m_scrambled)
+        return ClickResult::AskScramble;
+    const Cell blank = position(blankHome());
+    if (!m_rules.slide(home))
+        return ClickResult::Ignored;
+    emit cellsChanged(QRect(QPoint(std::min(cell.x, blank.x), std::min(cell.y, blank.y)),
+                            QPoint(std::max(cell.x, blank.x), std::max(cell.y, blank.y))));
+    return ClickResult::Moved;
+}
+
+void Board::paintPiece(QPainter &painter, Cell home, const QRect &target) const {
+    if (!m_loaded)
+        return;
+    if (home == blankHome()) {
+        painter.fillRect(target, QColor::fromRgb(m_blankColour));
+        return;
+    }
+    const int w = m_pieceWidth, h = m_pieceHeight;
+    const QPoint at = target.topLeft();
+    painter.drawImage(at, m_picture, QRect(home.x * w, home.y * h, w, h));
+    const Edges &e = m_edges[index(home)];
+    painter.drawImage(at, e.top);
+    painter.drawImage(at, e.left);
+    painter.drawImage(at + QPoint(0, h - 1), e.bottom);
+    painter.drawImage(at + QPoint(w - 1, 0), e.right);
+}
+
+QImage Board::pieceFace(Cell home) const {
+    QImage face(m_pieceWidth, m_pieceHeight, QImage::Format_RGB32);
+    face.fill(Qt::black);
+    QPainter painter(&face);
+    paintPiece(painter, home, face.rect());
+    return face;
+}

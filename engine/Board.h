@@ -1,0 +1,108 @@
+#pragma once
+
+#include "SlideRules.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+class QPainter;
+
+// The sliding board as plain data: a picture (or the drawn numbers) cut into columns x rows
+// pieces, where each piece stands, the blank's colour, and whether a game is in play. It draws
+// nothing on screen by itself: BoardView paints it, and paintPiece() is the one drawing routine
+// both use.
+//
+// Cells are (column, row) from the top-left; pieces are named by their home cell, and every
+// table indexed by cell uses row-major order (row * columns + column). The blank's home is the
+// bottom-right cell, so that rectangle of the picture never shows on the board.
+class Board : public QObject {
+    Q_OBJECT
+public:
+    explicit Board(QObject *parent = nullptr);
+
+    // Cuts the picture into columns x rows pieces, all unplaced until reset() or scramble().
+    // Everything is checked first: a refused picture throws PictureError and changes nothing.
+    void loadFromImage(const QImage &picture, int columns, int rows);
+    // The same from a picture file; the file is decoded in full before the board changes.
+    void loadFromFile(const QString &fileName, int columns, int rows);
+    // The numbered tiles: 50 x 50 squares, light red and light blue like a chessboard.
+    void loadNumbered(int columns, int rows);
+    void unload();
+
+    // Every piece back home; the game is no longer in play.
+    void reset();
+    // A random arrangement that slides can solve; the game is in play.
+    void scramble();
+    bool isSolved() const;
+
+    enum class ClickResult {
+        Ignored,     // nothing can slide, or no piece stands there
+        Moved,       // one move: the piece and those between it and the blank slid
+        AskScramble, // a click while no game is in play
+    };
+    // The slide rule for a click on the piece standing on cell.
+    ClickResult click(Cell cell);
+
+    bool isLoaded() const { return m_loaded; }
+    bool isScrambled() const { return m_scrambled; }
+    void setScrambled(bool scrambled) { m_scrambled = scrambled; }
+
+    QRgb blankColour() const { return m_blankColour; }
+    void setBlankColour(QRgb colour);
+
+    const QImage &picture() const { return m_picture; }
+    int columns() const { return m_rules.columns(); }
+    int rows() const { return m_rules.rows(); }
+    int pieceWidth() const { return m_pieceWidth; }
+    int pieceHeight() const { return m_pieceHeight; }
+    // The board's pixels: the picture's last columns and rows that do not fill a piece are cut.
+    QSize pixelSize() const { return {columns() * m_pieceWidth, rows() * m_pieceHeight}; }
+    const SlideRules &rules() const { return m_rules; }
+    Cell position(Cell home) const { return m_rules.position(home); }
+    Cell blankHome() const { return m_rules.blankHome(); }
+
+    // Paints the face of the piece whose home is home into target, pixel for pixel.
+    void paintPiece(QPainter &painter, Cell home, const QRect &target) const;
+    // The face of one piece as an image of its own (tests and tools).
+    QImage pieceFace(Cell home) const;
+
+    // The raised edge: each of red, green and blue up or down by 50, within 0..255.
+    static QRgb lighten(QRgb colour);
+    static QRgb darken(QRgb colour);
+
+    // Where scramble() takes its seed; the clock by default, fixed in tests.
+    void setSeedSource(std::function<std::uint32_t()> source);
+
+signals:
+    // A new picture or grid: the board's size may have changed.
+    void layoutChanged();
+    // The cells in this rectangle (in cell units) show something else now.
+    void cellsChanged(const QRect &cells);
+
+private:
+    struct Edges {
+        QImage top, bottom, left, right; // the finished edge pixels, one pixel wide
+    };
+    Edges cutEdges(Cell home) const;
+    int index(Cell home) const { return home.y * columns() + home.x; }
+    void changedAll();
+
+    SlideRules m_rules;
+    QImage m_picture;
+    std::vector<Edges> m_edges; // by home cell, row-major; the blank's entry stays empty
+    int m_pieceWidth = 0;
+    int m_pieceHeight = 0;
+    bool m_loaded = false;
+    bool m_scrambled = false;
+    QRgb m_blankColour = qRgb(255, 255, 255);
+    std::mt19937 m_rng;
+    std::function<std::uint32_t()> m_seedSource;
+};

@@ -1,0 +1,80 @@
+#include "BoardView.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+BoardView::BoardView(Board *board, QWidget *parent) : QWidget(parent), m_board(board) {
+    setObjectName(QStringLiteral("boardView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(board, &Board::layoutChanged, this, &BoardView::followLayout);
+    connect(board, &Board::cellsChanged, this, [this](const QRect &cells) {
+        update(QRect(cellRect({cells.left(), cells.top()}).topLeft(),
+                     cellRect({cells.right(), cells.bottom()}).bottomRight()));
+    });
+    followLayout();
+}
+
+// An empty board keeps the size of the last one, so the play area does not jump.
+void BoardView::followLayout() {
+    if (m_board && m_board->isLoaded())
+        resize(m_board->pixelSize());
+    update();
+}
+
+QRect BoardView::cellRect(Cell cell) const {
+    const int w = m_board ? m_board->pieceWidth() : 0;
+    const int h = m_board ? m_board->pieceHeight() : 0;
+    return QRect(cell.x * w, cell.y * h, w, h);
+}
+
+Cell BoardView::cellAt(QPoint point) const {
+    if (!m_board || !m_board->isLoaded() || point.x() < 0 || point.y() < 0)
+        return SlideRules::unplaced;
+    const Cell cell{point.x() / m_board->pieceWidth(), point.y() / m_board->pieceHeight()};
+    return m_board->rules().contains(cell) ? cell : SlideRules::unplaced;
+}
+
+void BoardView::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    // What no piece covers (an empty board, the pieces before their first placing) shows the
+    // window's own background.
+    painter.fillRect(event->rect(), palette().window());
+    if (!m_board || !m_board->isLoaded())
+        return;
+    for (int y = 0; y < m_board->rows(); ++y)
+        for (int x = 0; x < m_board->columns(); ++x) {
+            const Cell at = m_board->position({x, y});
+            const QRect target = cellRect(at);
+            if (m_board->rules().contains(at) && event->region().intersects(target))
+                m_board->paintPiece(painter, {x, y}, target);
+        }
+}
+
+void BoardView::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        m_pressedCell = cellAt(event->position().toPoint());
+    event->accept();
+}
+
+// A click is a left press and release over the same piece.
+void BoardView::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Cell pressed = m_pressedCell;
+    m_pressedCell = SlideRules::unplaced;
+    const Cell released = cellAt(event->position().toPoint());
+    if (released == SlideRules::unplaced || released != pressed)
+        return;
+    switch (m_board->click(released)) {
+    case Board::ClickResult::Moved:
+        QMetaObject::invokeMethod(this, &BoardView::pieceMoved, Qt::QueuedConnection);
+        break;
+    case Board::ClickResult::AskScramble:
+        QMetaObject::invokeMethod(this, &BoardView::scrambleAsked, Qt::QueuedConnection);
+        break;
+    case Board::ClickResult::Ignored:
+        break;
+    }
+}

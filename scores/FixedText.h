@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes Source into Dest[0..LastIndex] (LastIndex + 1 bytes): cut when longer, padded with Fill
+// when shorter, and no terminator beyond that.
+void copyPadded(const QByteArray &source, char *dest, int lastIndex, char fill = '\0');
+
+// The same for a text, stored in the local 8-bit encoding. A text too long for the field is cut
+// at a character boundary, so no half character is ever stored.
+void copyPadded(const QString &source, char *dest, int lastIndex, char fill = '\0');
+
+// The text of a fixed character field: its bytes up to the first NUL (all of them when it has
+// none), decoded from the local 8-bit encoding.
+QString fieldText(const char *field, int size);

@@ -1,0 +1,96 @@
+#include "NewBestDialog.h"
+
+#include "DialogFont.h"
+#include "FixedText.h"
+#include "Strings.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("NewBestDialog"));
+    makeFixedDialog(this, QSize(259, 183));
+
+    m_bevel = new QFrame(this);
+    m_bevel->setObjectName(QStringLiteral("bevel"));
+    m_bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_bevel->setGeometry(8, 8, 241, 121);
+
+    m_kindLabel = new QLabel(this);
+    m_kindLabel->setObjectName(QStringLiteral("kindLabel"));
+    m_kindLabel->move(24, 24);
+    m_timeLabel = new QLabel(this);
+    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    m_timeLabel->move(24, 40);
+    m_movesLabel = new QLabel(this);
+    m_movesLabel->setObjectName(QStringLiteral("movesLabel"));
+    m_movesLabel->move(24, 56);
+    m_nameLabel = new QLabel(this);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->move(24, 80);
+
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_nameEdit->setGeometry(24, 96, 209, 21);
+    m_nameEdit->setMaxLength(maxNameLength);
+
+    m_okButton = new QPushButton(this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setGeometry(48, 144, 75, 25);
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setGeometry(136, 144, 75, 25);
+
+    setTabOrder(m_nameEdit, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    loadTexts();
+    m_lastName.clear();
+}
+
+void NewBestDialog::loadTexts() {
+    setWindowTitle(text(sNewBestCaption));
+    m_nameLabel->setText(text(sNewBestEnterName));
+    m_nameLabel->adjustSize();
+    m_okButton->setText(text(sNewBestOK));
+    m_cancelButton->setText(text(sNewBestCancel));
+}
+
+int NewBestDialog::execute(int bestKind, ScoreRecord &result) {
+    switch (bestKind) {
+    case 3:
+        m_kindLabel->setText(text(sNewBestKindBoth));
+        break;
+    case 1:
+        m_kindLabel->setText(text(sNewBestKindTime));
+        break;
+    case 2:
+        m_kindLabel->setText(text(sNewBestKindMoves));
+        break;
+    default:
+        m_kindLabel->clear();
+        break;
+    }
+    m_kindLabel->adjustSize();
+    m_timeLabel->setText(clockText(sNewBestTime, result.hours, result.minutes, result.seconds));
+    m_timeLabel->adjustSize();
+    m_movesLabel->setText(text(sNewBestMoves).arg(result.moves));
+    m_movesLabel->adjustSize();
+
+    m_nameEdit->setText(m_lastName);
+    m_nameEdit->selectAll();
+    m_nameEdit->setFocus();
+
+    const int modalResult = exec() == QDialog::Accepted ? 1 : 2;
+    if (modalResult == 1) {
+        const QString name = m_nameEdit->text();
+        copyPadded(name, result.playerName, maxNameLength - 1);
+        m_lastName = name;
+    }
+    return modalResult;
+}

@@ -1,0 +1,1016 @@
+// The board and its view: cutting a picture into pieces, what the view shows of each piece, the
+// numbered grid, the blank's colour, refused pictures, the slide through real clicks on the view,
+// and the host's handlers of the view's queued signals calling back into the board.
+#include "Board.h"
+#include "BoardView.h"
+#include "PictureLoader.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <random>
+
+namespace {
+
+// Where a refused picture comes from.
+enum class Source { Image, File, Numbered };
+// What a handler of the view's signals loads in place of the board.
+enum class Rebuild { Numbered, Picture, Unload };
+
+Cell toCell(QPoint point) { return {point.x(), point.y()}; }
+
+// A picture whose every pixel differs from its neighbours, so a face cut from the wrong place
+// cannot pass for the right one.
+QImage noisePicture(int width, int height, std::uint32_t seed = 1) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
+    return image;
+}
+
+QImage plain(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// What a picture piece must show, written channel by channel: +50 on the top row, then the left
+// column, -50 on the bottom row, then the right column, each capped to 0..255.
+QImage expectedFace(const QImage &picture, Cell home, int w, int h) {
+    QImage face = picture.copy(home.x * w, home.y * h, w, h).convertToFormat(QImage::Format_RGB32);
+    auto shift = [](QRgb p, int by) {
+        auto c = [by](int v) { return std::clamp(v + by, 0, 255); };
+        return qRgb(c(qRed(p)), c(qGreen(p)), c(qBlue(p)));
+    };
+    for (int x = 0; x < w; ++x)
+        face.setPixel(x, 0, shift(face.pixel(x, 0), 50));
+    for (int y = 0; y < h; ++y)
+        face.setPixel(0, y, shift(face.pixel(0, y), 50));
+    for (int x = 0; x < w; ++x)
+        face.setPixel(x, h - 1, shift(face.pixel(x, h - 1), -50));
+    for (int y = 0; y < h; ++y)
+        face.setPixel(w - 1, y, shift(face.pixel(w - 1, y), -50));
+    return face;
+}
+
+// What the view paints, pixel for pixel.
+QImage shownImage(BoardView &view) {
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool allOneColour(const QImage &image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF))
+                return false;
+    return true;
+}
+
+// Whether the view paints no piece at all: only its window background.
+bool showsNoPiece(BoardView &view) {
+    return allOneColour(shownImage(view), view.palette().window().color().rgb());
+}
+
+int numberOf(const Board &board, Cell home) { return home.y * board.columns() + home.x + 1; }
+
+QString cellText(const Board &board, int number) {
+    return number == board.columns() * board.rows() ? QStringLiteral(".")
+                                                    : QString::number(number);
+}
+
+// Boards as text, numbered as the numbered grid: home cells 1, 2, ... row by row, '.' for the
+// blank, rows split by " / ".
+
+// Where the board says each piece stands.
+QString boardText(const Board &board) {
+    QStringList rows;
+    for (int y = 0; y < board.rows(); ++y) {
+        QStringList cells;
+        for (int x = 0; x < board.columns(); ++x) {
+            const Cell home = board.rules().pieceAt({x, y});
+            cells << (board.position(home) == Cell{x, y} ? cellText(board, numberOf(board, home))
+                                                         : QStringLiteral("?"));
+        }
+        rows << cells.join(' ');
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+// What the view shows on each cell, recognised from its pixels alone: the face of exactly one
+// piece, or the blank's colour edge to edge; '?' for anything else.
+QString shownBoard(BoardView &view) {
+    const Board &board = *view.board();
+    const int w = board.pieceWidth(), h = board.pieceHeight();
+    std::vector<QImage> faces;
+    for (int y = 0; y < board.rows(); ++y)
+        for (int x = 0; x < board.columns(); ++x)
+            faces.push_back(expectedFace(board.picture(), {x, y}, w, h));
+    const QImage shown = shownImage(view);
+    QStringList rows;
+    for (int y = 0; y < board.rows(); ++y) {
+        QStringList cells;
+        for (int x = 0; x < board.columns(); ++x) {
+            const QImage cell = shown.copy(x * w, y * h, w, h);
+            QStringList matches;
+            if (allOneColour(cell, board.blankColour()))
+                matches << QStringLiteral(".");
+            for (int n = 1; n < int(faces.size()); ++n)
+                if (cell == faces[n - 1])
+                    matches << QString::number(n);
+            cells << (matches.size() == 1 ? matches.first() : QStringLiteral("?"));
+        }
+        rows << cells.join(' ');
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+SlideRules rulesFromText(const QString &text) {
+    const QStringList lines = text.split('/', Qt::SkipEmptyParts);
+    const int rows = int(lines.size());
+    const int columns = int(lines[0].split(' ', Qt::SkipEmptyParts).size());
+    SlideRules rules;
+    rules.init(columns, rows);
+    for (int y = 0; y < rows; ++y) {
+        const QStringList cells = lines[y].split(' ', Qt::SkipEmptyParts);
+        for (int x = 0; x < columns && x < cells.size(); ++x) {
+            const int n = cells[x] == "." ? columns * rows : cells[x].toInt();
+            rules.setPosition({(n - 1) % columns, (n - 1) / columns}, {x, y});
+        }
+    }
+    return rules;
+}
+
+// Where every piece stands, as cell indexes by home: one arrangement of the rules.
+std::vector<int> arrangementOf(const SlideRules &rules) {
+    std::vector<int> cells;
+    for (int y = 0; y < rules.rows(); ++y)
+        for (int x = 0; x < rules.columns(); ++x) {
+            const Cell at = rules.position({x, y});
+            cells.push_back(at.y * rules.columns() + at.x);
+        }
+    return cells;
+}
+
+// The cells to click, from the home order, to reach the arrangement drawn in text: a
+// breadth-first search over the slide rules, kept for arrangements a few slides from home.
+std::optional<std::vector<Cell>> clicksToReach(const QString &text) {
+    const SlideRules target = rulesFromText(text);
+    SlideRules start;
+    start.init(target.columns(), target.rows());
+    start.reset();
+    std::map<std::vector<int>, std::pair<std::vector<int>, Cell>> cameFrom; // state -> previous
+    const std::vector<int> goal = arrangementOf(target);
+    std::queue<SlideRules> queue;
+    cameFrom[arrangementOf(start)] = {{}, {}};
+    queue.push(start);
+    while (!queue.empty() && cameFrom.size() < 500'000) {
+        const SlideRules rules = queue.front();
+        queue.pop();
+        const std::vector<int> here = arrangementOf(rules);
+        if (here == goal) {
+            std::vector<Cell> clicks;
+            for (std::vector<int> at = here; at != arrangementOf(start);) {
+                const auto &[previous, clicked] = cameFrom.at(at);
+                clicks.insert(clicks.begin(), clicked);
+                at = previous;
+            }
+            return clicks;
+        }
+        for (int y = 0; y < rules.rows(); ++y)
+            for (int x = 0; x < rules.columns(); ++x) {
+                SlideRules next = rules;
+                if (next.slide(rules.pieceAt({x, y})) &&
+                    cameFrom.try_emplace(arrangementOf(next), here, Cell{x, y}).second)
+                    queue.push(next);
+            }
+    }
+    return std::nullopt;
+}
+
+// Draws the board of the text by clicking the board's cells from the home order; the game is
+// then in play. False when the text cannot be reached that way.
+bool arrange(Board &board, const QString &text) {
+    const auto clicks = clicksToReach(text);
+    if (!clicks)
+        return false;
+    board.reset();
+    board.setScrambled(true);
+    for (const Cell cell : *clicks)
+        if (board.click(cell) != Board::ClickResult::Moved)
+            return false;
+    return boardText(board) == text;
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A left click at a point of the view. QTest takes the point (0, 0) for "the centre", so that
+// one point is clicked with events made by hand.
+void clickAt(BoardView &view, QPoint at) {
+    if (at.isNull()) {
+        sendMouse(&view, QEvent::MouseButtonPress, Qt::LeftButton, at);
+        sendMouse(&view, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+    } else {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+    }
+}
+
+void clickCell(BoardView &view, QPoint cell) {
+    clickAt(view, view.cellRect(toCell(cell)).center());
+}
+
+// The one view, remembering what it was asked to repaint.
+class RecordingView : public BoardView {
+public:
+    using BoardView::BoardView;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        painted += event->region();
+        BoardView::paintEvent(event);
+    }
+};
+
+const QString home4x4 = QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .");
+const QString middle4x4 = QStringLiteral("1 2 3 4 / 5 . 6 7 / 9 10 11 8 / 13 14 15 12");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(Rebuild)
+
+class TestBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadCutsPictureIntoPieces();
+    void faceIsCutRectangleWithRaisedEdge_data();
+    void faceIsCutRectangleWithRaisedEdge();
+    void raisedEdgeOnWhite_data();
+    void raisedEdgeOnWhite();
+    void lightenDarken_data();
+    void lightenDarken();
+    void numberedGrid();
+    void blankColourBeforeLoadWaitsForIt();
+    void blankColourRepaintsOnlyTheBlank_data();
+    void blankColourRepaintsOnlyTheBlank();
+    void rebuildFromOwnPicture();
+    void refusedPictureChangesNothing_data();
+    void refusedPictureChangesNothing();
+    void unloadEmptiesView();
+    void slideByClicks_data();
+    void slideByClicks();
+    void slideRepaintsOnlySlidCells_data();
+    void slideRepaintsOnlySlidCells();
+    void clickMapsToPieceOnEachCell_data();
+    void clickMapsToPieceOnEachCell();
+    void pointsOffTheBoardHitNothing_data();
+    void pointsOffTheBoardHitNothing();
+    void clickWhileNotScrambledAsks();
+    void onlyLeftPressAndReleaseOnOneCellCounts_data();
+    void onlyLeftPressAndReleaseOnOneCellCounts();
+    void askScrambleHandlerScrambles();
+    void scrambleReseedsFromSource();
+    void handlersMayRebuildBoard_data();
+    void handlersMayRebuildBoard();
+
+private:
+    std::unique_ptr<Board> m_board;
+    std::unique_ptr<RecordingView> m_view;
+};
+
+void TestBoard::init() {
+    m_board = std::make_unique<Board>();
+    m_board->setSeedSource([] { return 12345u; });
+    m_view = std::make_unique<RecordingView>(m_board.get());
+}
+
+void TestBoard::cleanup() {
+    m_view.reset();
+    m_board.reset();
+}
+
+void TestBoard::loadCutsPictureIntoPieces() {
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(401, 300), 4, 4);
+    QVERIFY(board.isLoaded());
+    QVERIFY(!board.isScrambled());
+    QCOMPARE(board.pieceWidth(), 100);
+    QCOMPARE(board.pieceHeight(), 75);
+    QCOMPARE(board.pixelSize(), QSize(400, 300));
+    QCOMPARE(m_view->size(), QSize(400, 300));
+    QCOMPARE(board.picture().size(), QSize(401, 300));
+    QVERIFY(!board.isSolved());
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            QCOMPARE(board.position({x, y}), SlideRules::unplaced);
+    QVERIFY(showsNoPiece(*m_view));
+
+    board.reset();
+    QVERIFY(board.isSolved());
+    QVERIFY(!board.isScrambled());
+    QCOMPARE(boardText(board), home4x4);
+    // The faces recognised on screen are cut from the first 400 columns only.
+    QCOMPARE(shownImage(*m_view).size(), QSize(400, 300));
+    QCOMPARE(shownBoard(*m_view), home4x4);
+}
+
+void TestBoard::faceIsCutRectangleWithRaisedEdge_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("401 x 300 in 4 x 4") << 401 << 300 << 4 << 4;
+    QTest::newRow("uneven 97 x 61 in 5 x 3") << 97 << 61 << 5 << 3;
+    QTest::newRow("pieces one pixel high") << 30 << 3 << 3 << 3;
+    QTest::newRow("pieces two pixels wide") << 6 << 30 << 3 << 3;
+    QTest::newRow("pieces of one pixel") << 4 << 4 << 4 << 4;
+}
+
+// Every picture piece, as its own face and where the view paints it, at home and scrambled.
+void TestBoard::faceIsCutRectangleWithRaisedEdge() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    Board &board = *m_board;
+    const QImage picture = noisePicture(width, height, width * height);
+    board.loadFromImage(picture, columns, rows);
+    const int w = width / columns, h = height / rows;
+    const Cell blank = board.blankHome();
+    for (const bool scrambled : {false, true}) {
+        if (scrambled)
+            board.scramble();
+        else
+            board.reset();
+        const QImage shown = shownImage(*m_view);
+        QCOMPARE(shown.size(), QSize(columns * w, rows * h));
+        for (int x = 0; x < columns; ++x)
+            for (int y = 0; y < rows; ++y) {
+                const Cell at = board.position({x, y});
+                const QByteArray where = QStringLiteral("piece %1,%2 on %3,%4")
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(at.x)
+                                             .arg(at.y)
+                                             .toLatin1();
+                const QImage onScreen = shown.copy(at.x * w, at.y * h, w, h);
+                if (Cell{x, y} == blank) {
+                    QVERIFY2(allOneColour(onScreen, board.blankColour()), where);
+                    continue;
+                }
+                const QImage expected = expectedFace(picture, {x, y}, w, h);
+                QVERIFY2(board.pieceFace({x, y}) == expected, where);
+                QVERIFY2(onScreen == expected, where);
+            }
+    }
+}
+
+void TestBoard::raisedEdgeOnWhite_data() {
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("grey");
+    QTest::newRow("interior") << QPoint(50, 30) << 255;
+    QTest::newRow("top row") << QPoint(50, 0) << 255;
+    QTest::newRow("left column") << QPoint(0, 30) << 255;
+    QTest::newRow("top-left corner") << QPoint(0, 0) << 255;
+    QTest::newRow("bottom row") << QPoint(50, 74) << 205;
+    QTest::newRow("right column") << QPoint(99, 30) << 205;
+    QTest::newRow("top-right corner") << QPoint(99, 0) << 205;
+    QTest::newRow("bottom-left corner") << QPoint(0, 74) << 205;
+    QTest::newRow("bottom-right corner") << QPoint(99, 74) << 155;
+}
+
+void TestBoard::raisedEdgeOnWhite() {
+    QFETCH(QPoint, pixel);
+    QFETCH(int, grey);
+    m_board->loadFromImage(plain(400, 300, qRgb(255, 255, 255)), 4, 4);
+    m_board->reset();
+    const QImage face = m_board->pieceFace({1, 2});
+    QCOMPARE(face.size(), QSize(100, 75));
+    QCOMPARE(face.pixel(pixel) & 0xFFFFFF, qRgb(grey, grey, grey) & 0xFFFFFF);
+    const QPoint onScreen = m_view->cellRect({1, 2}).topLeft() + pixel;
+    QCOMPARE(shownImage(*m_view).pixel(onScreen) & 0xFFFFFF, qRgb(grey, grey, grey) & 0xFFFFFF);
+}
+
+void TestBoard::lightenDarken_data() {
+    QTest::addColumn<uint>("colour");
+    QTest::addColumn<uint>("lightened");
+    QTest::addColumn<uint>("darkened");
+    QTest::newRow("red 48, green 32, blue 16")
+        << uint(qRgb(48, 32, 16)) << uint(qRgb(98, 82, 66)) << uint(qRgb(0, 0, 0));
+    QTest::newRow("grey 200") << uint(qRgb(200, 200, 200)) << uint(qRgb(250, 250, 250))
+                              << uint(qRgb(150, 150, 150));
+    QTest::newRow("white") << uint(qRgb(255, 255, 255)) << uint(qRgb(255, 255, 255))
+                           << uint(qRgb(205, 205, 205));
+    QTest::newRow("black") << uint(qRgb(0, 0, 0)) << uint(qRgb(50, 50, 50)) << uint(qRgb(0, 0, 0));
+    QTest::newRow("channels apart") << uint(qRgb(50, 255, 0)) << uint(qRgb(100, 255, 50))
+                                    << uint(qRgb(0, 205, 0));
+    QTest::newRow("alpha dropped") << uint(qRgba(128, 128, 128, 0)) << uint(qRgb(178, 178, 178))
+                                   << uint(qRgb(78, 78, 78));
+}
+
+void TestBoard::lightenDarken() {
+    QFETCH(uint, colour);
+    QFETCH(uint, lightened);
+    QFETCH(uint, darkened);
+    QCOMPARE(uint(Board::lighten(colour)), lightened);
+    QCOMPARE(uint(Board::darken(colour)), darkened);
+}
+
+void TestBoard::numberedGrid() {
+    Board &board = *m_board;
+    board.setBlankColour(qRgb(0, 255, 0));
+    board.loadNumbered(4, 4);
+    board.reset();
+    QCOMPARE(m_view->size(), QSize(200, 200));
+    QCOMPARE(board.pieceWidth(), 50);
+    QCOMPARE(board.pieceHeight(), 50);
+    const QImage &picture = board.picture();
+    QCOMPARE(picture.size(), QSize(200, 200));
+    QCOMPARE(picture.pixel(2, 2), qRgb(255, 153, 153));
+    QCOMPARE(picture.pixel(52, 2), qRgb(153, 153, 255));
+    QCOMPARE(picture.pixel(2, 52), qRgb(153, 153, 255));
+    QCOMPARE(picture.pixel(52, 52), qRgb(255, 153, 153));
+    const QImage shown = shownImage(*m_view);
+    QCOMPARE(shown.pixel(5, 5), qRgb(255, 153, 153));
+    QCOMPARE(shown.pixel(55, 5), qRgb(153, 153, 255));
+
+    // Each square carries its own number, dark on the square's colour, centred across.
+    QList<QImage> marks;
+    for (int n = 1; n <= 16; ++n) {
+        const int x = (n - 1) % 4, y = (n - 1) / 4;
+        const QImage square = picture.copy(x * 50, y * 50, 50, 50);
+        QImage mark(50, 50, QImage::Format_Mono);
+        mark.fill(0);
+        int left = 50, right = -1;
+        for (int py = 0; py < 50; ++py)
+            for (int px = 0; px < 50; ++px)
+                if (qGray(square.pixel(px, py)) < 100) {
+                    mark.setPixel(px, py, 1);
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                }
+        QVERIFY2(right >= 0, qPrintable(QStringLiteral("no text in square %1").arg(n)));
+        QVERIFY2(
+            std::abs((left + right) - 49) <= 6,
+            qPrintable(QStringLiteral("square %1 text from %2 to %3").arg(n).arg(left).arg(right)));
+        QVERIFY2(!marks.contains(mark), qPrintable(QStringLiteral("square %1 repeats").arg(n)));
+        marks << mark;
+        if (n < 16) {
+            // The piece shows the same text within its raised edge, on its face and on screen.
+            QCOMPARE(board.pieceFace({x, y}).copy(1, 1, 48, 48), square.copy(1, 1, 48, 48));
+            QCOMPARE(shown.copy(x * 50 + 1, y * 50 + 1, 48, 48), square.copy(1, 1, 48, 48));
+        }
+    }
+    QCOMPARE(board.position({3, 3}), (Cell{3, 3}));
+    QVERIFY(allOneColour(shown.copy(150, 150, 50, 50), qRgb(0, 255, 0)));
+    QCOMPARE(shownBoard(*m_view), home4x4);
+}
+
+// A colour chosen while no board is loaded is kept for the next one, and changes nothing yet.
+void TestBoard::blankColourBeforeLoadWaitsForIt() {
+    Board &board = *m_board;
+    QCOMPARE(board.blankColour(), qRgb(255, 255, 255));
+    QSignalSpy changed(&board, &Board::cellsChanged);
+    board.setBlankColour(qRgb(0, 0, 255));
+    QCOMPARE(board.blankColour(), qRgb(0, 0, 255));
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(showsNoPiece(*m_view));
+
+    board.loadFromImage(noisePicture(300, 300), 3, 3);
+    board.reset();
+    QVERIFY(allOneColour(shownImage(*m_view).copy(200, 200, 100, 100), qRgb(0, 0, 255)));
+    QVERIFY(allOneColour(board.pieceFace(board.blankHome()), qRgb(0, 0, 255)));
+    QCOMPARE(shownBoard(*m_view), "1 2 3 / 4 5 6 / 7 8 .");
+}
+
+void TestBoard::blankColourRepaintsOnlyTheBlank_data() {
+    QTest::addColumn<QString>("arrangement");
+    QTest::addColumn<QPoint>("blankAt");
+    QTest::newRow("blank at home") << "1 2 3 / 4 5 6 / 7 8 ." << QPoint(2, 2);
+    QTest::newRow("blank in the middle") << "1 2 3 / 4 . 5 / 7 8 6" << QPoint(1, 1);
+    QTest::newRow("blank top-left") << ". 2 3 / 1 5 6 / 4 7 8" << QPoint(0, 0);
+}
+
+// Wherever the blank stands, a new colour shows on its cell only, and only that cell repaints.
+void TestBoard::blankColourRepaintsOnlyTheBlank() {
+    QFETCH(QString, arrangement);
+    QFETCH(QPoint, blankAt);
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(300, 240), 3, 3);
+    QVERIFY(arrange(board, arrangement));
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QCoreApplication::processEvents();
+    const QImage before = shownImage(*m_view);
+    QSignalSpy changed(&board, &Board::cellsChanged);
+    m_view->painted = {};
+
+    board.setBlankColour(qRgba(255, 128, 0, 0)); // the alpha is not the board's business
+    QCOMPARE(board.blankColour(), qRgb(255, 128, 0));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toRect(), QRect(blankAt, QSize(1, 1)));
+    const QRect blankCell = m_view->cellRect(toCell(blankAt));
+    QTRY_VERIFY(!m_view->painted.isEmpty());
+    QCOMPARE(m_view->painted.boundingRect(), blankCell);
+
+    QCOMPARE(boardText(board), arrangement);
+    QVERIFY(board.isScrambled());
+    const QImage after = shownImage(*m_view);
+    QVERIFY(allOneColour(after.copy(blankCell), qRgb(255, 128, 0)));
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (!blankCell.contains(x, y) && after.pixel(x, y) != before.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed").arg(x).arg(y)));
+}
+
+void TestBoard::rebuildFromOwnPicture() {
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    const QImage before = board.picture().copy();
+    board.unload();
+    board.loadFromImage(board.picture(), 3, 5);
+    board.reset();
+    QCOMPARE(board.picture(), before);
+    QCOMPARE(board.pieceWidth(), 66);
+    QCOMPARE(board.pieceHeight(), 40);
+    QCOMPARE(m_view->size(), QSize(198, 200));
+    QCOMPARE(board.pieceFace({1, 2}), expectedFace(before, {1, 2}, 66, 40));
+    QCOMPARE(shownBoard(*m_view), "1 2 3 / 4 5 6 / 7 8 9 / 10 11 12 / 13 14 .");
+
+    // Straight from the loaded board, without unloading first.
+    board.loadFromImage(board.picture(), 4, 4);
+    board.reset();
+    QCOMPARE(board.picture(), before);
+    QCOMPARE(m_view->size(), QSize(200, 200));
+    QCOMPARE(shownBoard(*m_view), home4x4);
+}
+
+void TestBoard::refusedPictureChangesNothing_data() {
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QByteArray>("fileBytes"); // the file is not written when empty
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    const QImage small = plain(3, 40, qRgb(1, 2, 3));
+    QTest::newRow("no picture") << Source::Image << QImage() << QByteArray() << 3 << 3;
+    QTest::newRow("narrower than the columns") << Source::Image << small << QByteArray() << 4 << 4;
+    QTest::newRow("lower than the rows")
+        << Source::Image << plain(40, 9, qRgb(1, 2, 3)) << QByteArray() << 3 << 10;
+    QTest::newRow("missing file") << Source::File << QImage() << QByteArray() << 3 << 3;
+    QTest::newRow("not a picture")
+        << Source::File << QImage() << QByteArray("not a JPEG at all") << 3 << 3;
+    QTest::newRow("numbers too wide to draw")
+        << Source::Numbered << QImage() << QByteArray() << 20'000'000 << 1;
+}
+
+// Refused on an empty board and on a game in play: either stays exactly as it was, on screen too.
+void TestBoard::refusedPictureChangesNothing() {
+    QFETCH(Source, source);
+    QFETCH(QImage, picture);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString fileName = folder.filePath(QStringLiteral("picture.jpg"));
+    if (!fileBytes.isEmpty()) {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileBytes);
+    }
+    Board &board = *m_board;
+    auto load = [&] {
+        switch (source) {
+        case Source::Image:
+            board.loadFromImage(picture, columns, rows);
+            break;
+        case Source::File:
+            board.loadFromFile(fileName, columns, rows);
+            break;
+        case Source::Numbered:
+            board.loadNumbered(columns, rows);
+            break;
+        }
+    };
+
+    for (const bool inPlay : {false, true}) {
+        board.loadNumbered(3, 3);
+        if (inPlay)
+            board.scramble();
+        else
+            board.unload();
+        const QImage kept = board.picture().copy();
+        const QImage shown = shownImage(*m_view);
+        const QString text = boardText(board);
+        QSignalSpy layout(&board, &Board::layoutChanged);
+        QSignalSpy changed(&board, &Board::cellsChanged);
+        try {
+            load();
+            QFAIL("the picture was accepted");
+        } catch (const PictureError &error) {
+            QVERIFY(qstrlen(error.what()) > 0);
+        }
+        QCOMPARE(board.isLoaded(), inPlay);
+        QCOMPARE(board.isScrambled(), inPlay);
+        QCOMPARE(board.picture(), kept);
+        QCOMPARE(board.columns(), inPlay ? 3 : 0);
+        QCOMPARE(boardText(board), text);
+        QCOMPARE(layout.size(), 0);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(m_view->size(), QSize(150, 150));
+        QCOMPARE(shownImage(*m_view), shown);
+        QCOMPARE(showsNoPiece(*m_view), !inPlay);
+    }
+}
+
+void TestBoard::unloadEmptiesView() {
+    Board &board = *m_board;
+    board.loadNumbered(3, 4);
+    board.scramble();
+    QVERIFY(!shownBoard(*m_view).contains('?'));
+    board.unload();
+    QVERIFY(!board.isLoaded());
+    QVERIFY(!board.isScrambled());
+    QVERIFY(!board.isSolved());
+    QVERIFY(showsNoPiece(*m_view));
+    QCOMPARE(m_view->size(), QSize(150, 200)); // the play area does not jump
+
+    // The host ignores New game and Scramble on an empty board; the board survives them too,
+    // and a click on the empty view does nothing.
+    board.reset();
+    board.scramble();
+    QVERIFY(!board.isScrambled());
+    QVERIFY(!board.isLoaded());
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    clickAt(*m_view, QPoint(75, 100));
+    QCoreApplication::processEvents();
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(asked.size(), 0);
+    QVERIFY(showsNoPiece(*m_view));
+}
+
+void TestBoard::slideByClicks_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<QPoint>>("clicks");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("moves");
+    QTest::newRow("neighbour swaps")
+        << home4x4 << QList<QPoint>{{2, 3}} << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 . 15" << 1;
+    QTest::newRow("three in a row rightwards")
+        << home4x4 << QList<QPoint>{{0, 3}} << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15" << 1;
+    QTest::newRow("three in a column downwards")
+        << home4x4 << QList<QPoint>{{3, 0}} << "1 2 3 . / 5 6 7 4 / 9 10 11 8 / 13 14 15 12" << 1;
+    QTest::newRow("two in a row leftwards")
+        << middle4x4 << QList<QPoint>{{3, 1}} << "1 2 3 4 / 5 6 7 . / 9 10 11 8 / 13 14 15 12"
+        << 1;
+    QTest::newRow("two in a column upwards")
+        << middle4x4 << QList<QPoint>{{1, 3}} << "1 2 3 4 / 5 10 6 7 / 9 14 11 8 / 13 . 15 12"
+        << 1;
+    QTest::newRow("one downwards from the top")
+        << middle4x4 << QList<QPoint>{{1, 0}} << "1 . 3 4 / 5 2 6 7 / 9 10 11 8 / 13 14 15 12"
+        << 1;
+    QTest::newRow("all four directions") << home4x4 << QList<QPoint>{{0, 3}, {0, 0}, {3, 0}, {3, 3}}
+                                         << "2 3 4 8 / 1 6 7 12 / 5 10 11 15 / 9 13 14 ." << 4;
+    QTest::newRow("blank clicked") << middle4x4 << QList<QPoint>{{1, 1}} << middle4x4 << 0;
+    QTest::newRow("off the blank's lines")
+        << home4x4 << QList<QPoint>{{0, 0}, {2, 1}} << home4x4 << 0;
+    QTest::newRow("diagonal neighbour") << middle4x4 << QList<QPoint>{{0, 0}, {2, 2}} << middle4x4
+                                        << 0;
+    QTest::newRow("back and forth") << home4x4 << QList<QPoint>{{1, 3}, {3, 3}} << home4x4 << 2;
+}
+
+void TestBoard::slideByClicks() {
+    QFETCH(QString, before);
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(QString, after);
+    QFETCH(int, moves);
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    QVERIFY(arrange(board, before));
+    QCOMPARE(shownBoard(*m_view), before);
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    for (const QPoint &cell : clicks)
+        clickCell(*m_view, cell);
+    QCoreApplication::processEvents();
+    QCOMPARE(moved.size(), moves);
+    QCOMPARE(asked.size(), 0);
+    QCOMPARE(boardText(board), after);
+    QCOMPARE(shownBoard(*m_view), after);
+}
+
+void TestBoard::slideRepaintsOnlySlidCells_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QPoint>("clicked");
+    QTest::addColumn<QRect>("cells");
+    QTest::newRow("row of three") << home4x4 << QPoint(0, 3) << QRect(0, 3, 4, 1);
+    QTest::newRow("column of three") << home4x4 << QPoint(3, 0) << QRect(3, 0, 1, 4);
+    QTest::newRow("row leftwards") << middle4x4 << QPoint(3, 1) << QRect(1, 1, 3, 1);
+    QTest::newRow("column upwards") << middle4x4 << QPoint(1, 3) << QRect(1, 1, 1, 3);
+    QTest::newRow("one neighbour") << middle4x4 << QPoint(1, 0) << QRect(1, 0, 1, 2);
+}
+
+void TestBoard::slideRepaintsOnlySlidCells() {
+    QFETCH(QString, before);
+    QFETCH(QPoint, clicked);
+    QFETCH(QRect, cells);
+    Board &board = *m_board;
+    // Pieces wider than high, so a rectangle with its sides swapped shows.
+    board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
+    QVERIFY(arrange(board, before));
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QCoreApplication::processEvents();
+    QSignalSpy changed(&board, &Board::cellsChanged);
+    m_view->painted = {};
+
+    clickCell(*m_view, clicked);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toRect(), cells);
+    QTRY_VERIFY(!m_view->painted.isEmpty());
+    QCOMPARE(m_view->painted.boundingRect(), QRect(cells.x() * 37, cells.y() * 23,
+                                                   cells.width() * 37, cells.height() * 23));
+    QVERIFY(!shownBoard(*m_view).contains('?'));
+}
+
+void TestBoard::clickMapsToPieceOnEachCell_data() {
+    QTest::addColumn<QPointF>("spot"); // within the cell, from (0, 0) top-left to (1, 1)
+    QTest::newRow("top-left corner") << QPointF(0, 0);
+    QTest::newRow("top-right corner") << QPointF(1, 0);
+    QTest::newRow("bottom-left corner") << QPointF(0, 1);
+    QTest::newRow("bottom-right corner") << QPointF(1, 1);
+    QTest::newRow("centre") << QPointF(0.5, 0.5);
+}
+
+// 3 columns and 5 rows of pieces 40 wide and 30 high, from a picture one pixel too wide and two
+// too high: a click anywhere on a cell acts on the piece standing there and no other.
+void TestBoard::clickMapsToPieceOnEachCell() {
+    QFETCH(QPointF, spot);
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(121, 152), 3, 5);
+    QCOMPARE(m_view->size(), QSize(120, 150));
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const QByteArray where = QStringLiteral("cell %1,%2").arg(x).arg(y).toLatin1();
+            const QPoint point(x * 40 + qRound(spot.x() * 39), y * 30 + qRound(spot.y() * 29));
+            QCOMPARE(m_view->cellAt(point), (Cell{x, y}));
+            QCOMPARE(m_view->cellRect({x, y}), QRect(x * 40, y * 30, 40, 30));
+
+            // Bring the blank into this cell's column (or row, on its own cell), so the click
+            // must slide; what the rules do for this cell is what the click must do.
+            board.reset();
+            board.setScrambled(true);
+            if (y != 4)
+                board.click({x, 4});
+            else if (x == 2)
+                board.click({2, 0});
+            SlideRules expected = board.rules();
+            QVERIFY2(expected.slide(expected.pieceAt({x, y})), where);
+            const Cell piece = board.rules().pieceAt({x, y});
+            const int movesBefore = int(moved.size());
+
+            clickAt(*m_view, point);
+            QCoreApplication::processEvents();
+            QVERIFY2(moved.size() == movesBefore + 1, where);
+            QVERIFY2(arrangementOf(board.rules()) == arrangementOf(expected), where);
+            QVERIFY2(board.position(board.blankHome()) == (Cell{x, y}), where);
+            QVERIFY2(board.position(piece) != (Cell{x, y}), where);
+            QVERIFY2(!shownBoard(*m_view).contains('?'), where);
+        }
+}
+
+void TestBoard::pointsOffTheBoardHitNothing_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::newRow("left of the board") << QPoint(-1, 10);
+    QTest::newRow("above the board") << QPoint(10, -1);
+    QTest::newRow("the picture's uncut column") << QPoint(120, 10);
+    QTest::newRow("the picture's uncut rows") << QPoint(10, 150);
+    QTest::newRow("far below and right") << QPoint(500, 700);
+}
+
+void TestBoard::pointsOffTheBoardHitNothing() {
+    QFETCH(QPoint, point);
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(121, 152), 3, 5);
+    board.reset();
+    board.setScrambled(true);
+    QCOMPARE(m_view->cellAt(point), SlideRules::unplaced);
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    clickAt(*m_view, point);
+    board.setScrambled(false);
+    clickAt(*m_view, point);
+    QCoreApplication::processEvents();
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(asked.size(), 0);
+    QCOMPARE(boardText(board), "1 2 3 / 4 5 6 / 7 8 9 / 10 11 12 / 13 14 .");
+}
+
+void TestBoard::clickWhileNotScrambledAsks() {
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    // Right after the load nothing stands on the board: the click finds no piece.
+    clickCell(*m_view, QPoint(2, 3));
+    QCoreApplication::processEvents();
+    QCOMPARE(asked.size(), 0);
+
+    board.reset();
+    for (const QPoint cell : {QPoint(2, 3), QPoint(3, 3), QPoint(0, 0)})
+        clickCell(*m_view, cell);
+    QCOMPARE(asked.size(), 0); // queued: nothing runs inside the mouse handler
+    QTRY_COMPARE(asked.size(), 3);
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(boardText(board), home4x4);
+    QCOMPARE(shownBoard(*m_view), home4x4);
+    QVERIFY(!board.isScrambled());
+}
+
+void TestBoard::onlyLeftPressAndReleaseOnOneCellCounts_data() {
+    QTest::addColumn<int>("pressButton"); // Qt::NoButton: no press at all
+    QTest::addColumn<QPoint>("pressAt");
+    QTest::addColumn<int>("releaseButton");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<int>("moves");
+    // The piece 12 on (3, 2), above the blank, spans 150..199 x 100..149.
+    const int left = Qt::LeftButton, right = Qt::RightButton;
+    QTest::newRow("left click") << left << QPoint(160, 110) << left << QPoint(190, 140) << 1;
+    QTest::newRow("right click") << right << QPoint(160, 110) << right << QPoint(160, 110) << 0;
+    QTest::newRow("left press, right release")
+        << left << QPoint(160, 110) << right << QPoint(160, 110) << 0;
+    QTest::newRow("right press, left release")
+        << right << QPoint(160, 110) << left << QPoint(160, 110) << 0;
+    QTest::newRow("released on the next cell")
+        << left << QPoint(160, 110) << left << QPoint(160, 160) << 0;
+    QTest::newRow("pressed on the next cell")
+        << left << QPoint(110, 110) << left << QPoint(160, 110) << 0;
+    QTest::newRow("released right of the view")
+        << left << QPoint(160, 110) << left << QPoint(205, 110) << 0;
+    QTest::newRow("released above the view")
+        << left << QPoint(160, 10) << left << QPoint(160, -5) << 0;
+    QTest::newRow("pressed outside the view")
+        << left << QPoint(205, 110) << left << QPoint(160, 110) << 0;
+    QTest::newRow("release without a press")
+        << int(Qt::NoButton) << QPoint() << left << QPoint(160, 110) << 0;
+}
+
+void TestBoard::onlyLeftPressAndReleaseOnOneCellCounts() {
+    QFETCH(int, pressButton);
+    QFETCH(QPoint, pressAt);
+    QFETCH(int, releaseButton);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(int, moves);
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    board.reset();
+    board.setScrambled(true);
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    if (pressButton != Qt::NoButton)
+        QTest::mousePress(m_view.get(), Qt::MouseButton(pressButton), {}, pressAt);
+    QTest::mouseRelease(m_view.get(), Qt::MouseButton(releaseButton), {}, releaseAt);
+    QCoreApplication::processEvents();
+    QCOMPARE(moved.size(), moves);
+    QCOMPARE(asked.size(), 0);
+    QCOMPARE(boardText(board), moves ? "1 2 3 4 / 5 6 7 8 / 9 10 11 . / 13 14 15 12" : home4x4);
+}
+
+// The host answers a click on an idle board by scrambling from its handler.
+void TestBoard::askScrambleHandlerScrambles() {
+    Board &board = *m_board;
+    board.loadNumbered(3, 3);
+    board.reset();
+    connect(m_view.get(), &BoardView::scrambleAsked, &board, [&board] { board.scramble(); });
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    clickCell(*m_view, QPoint(0, 0));
+    QVERIFY(!board.isScrambled());
+    QTRY_VERIFY(board.isScrambled());
+    QVERIFY(!board.isSolved());
+    QCOMPARE(moved.size(), 0);
+    QVERIFY(!shownBoard(*m_view).contains('?'));
+
+    // A neighbour of the blank now slides.
+    const Cell b = board.position(board.blankHome());
+    clickCell(*m_view, b.x > 0 ? QPoint(b.x - 1, b.y) : QPoint(b.x + 1, b.y));
+    QTRY_COMPARE(moved.size(), 1);
+    QCOMPARE(board.position(board.blankHome()), (Cell{b.x > 0 ? b.x - 1 : b.x + 1, b.y}));
+}
+
+void TestBoard::scrambleReseedsFromSource() {
+    Board &board = *m_board;
+    board.loadNumbered(5, 4);
+    board.scramble();
+    const QString first = shownBoard(*m_view);
+    QVERIFY(!first.contains('?'));
+    QCOMPARE(boardText(board), first);
+    QVERIFY(!board.isSolved());
+    QVERIFY(board.rules().isSolvable());
+    board.reset();
+    board.scramble();
+    QCOMPARE(shownBoard(*m_view), first);
+
+    std::uint32_t seed = 1;
+    board.setSeedSource([&seed] { return seed++; });
+    board.scramble();
+    const QString second = boardText(board);
+    board.scramble();
+    QVERIFY(boardText(board) != second);
+    seed = 1;
+    board.scramble();
+    QCOMPARE(boardText(board), second);
+}
+
+void TestBoard::handlersMayRebuildBoard_data() {
+    QTest::addColumn<bool>("whenMoved");
+    QTest::addColumn<Rebuild>("rebuild");
+    for (const bool whenMoved : {true, false}) {
+        const char *signal = whenMoved ? "pieceMoved" : "scrambleAsked";
+        QTest::addRow("%s: numbers 3 x 3", signal) << whenMoved << Rebuild::Numbered;
+        QTest::addRow("%s: picture 5 x 2", signal) << whenMoved << Rebuild::Picture;
+        QTest::addRow("%s: unload", signal) << whenMoved << Rebuild::Unload;
+    }
+}
+
+// A handler may load another puzzle, or none, while the view's signal is being delivered.
+void TestBoard::handlersMayRebuildBoard() {
+    QFETCH(bool, whenMoved);
+    QFETCH(Rebuild, rebuild);
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    board.reset();
+    board.setScrambled(whenMoved);
+    auto handler = [&board, rebuild] {
+        switch (rebuild) {
+        case Rebuild::Numbered:
+            board.loadNumbered(3, 3);
+            board.reset();
+            break;
+        case Rebuild::Picture:
+            board.loadFromImage(noisePicture(5 * 31, 2 * 17), 5, 2);
+            board.reset();
+            break;
+        case Rebuild::Unload:
+            board.unload();
+            break;
+        }
+    };
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    QSignalSpy &spy = whenMoved ? moved : asked;
+    if (whenMoved)
+        connect(m_view.get(), &BoardView::pieceMoved, &board, handler);
+    else
+        connect(m_view.get(), &BoardView::scrambleAsked, &board, handler);
+
+    clickCell(*m_view, QPoint(3, 2));
+    // Queued: the handler has not run when the click returns.
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(board.columns(), 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(moved.size() + asked.size(), 1);
+
+    switch (rebuild) {
+    case Rebuild::Numbered:
+        QCOMPARE(m_view->size(), QSize(150, 150));
+        QCOMPARE(shownBoard(*m_view), "1 2 3 / 4 5 6 / 7 8 .");
+        break;
+    case Rebuild::Picture:
+        QCOMPARE(m_view->size(), QSize(155, 34));
+        QCOMPARE(shownBoard(*m_view), "1 2 3 4 5 / 6 7 8 9 .");
+        break;
+    case Rebuild::Unload:
+        QVERIFY(!board.isLoaded());
+        QVERIFY(showsNoPiece(*m_view));
+        return;
+    }
+    // The view clicks on the new grid.
+    disconnect(m_view.get(), nullptr, &board, nullptr);
+    board.setScrambled(true);
+    clickCell(*m_view, QPoint(0, board.rows() - 1));
+    QTRY_COMPARE(moved.size(), whenMoved ? 2 : 1);
+    QCOMPARE(board.position(board.blankHome()), (Cell{0, board.rows() - 1}));
+}
+
+QTEST_MAIN(TestBoard)
+#include "tst_board.moc"

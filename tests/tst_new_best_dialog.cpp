@@ -1,0 +1,196 @@
+#include "DialogTestUtil.h"
+#include "NewBestDialog.h"
+#include "ScoreTestUtil.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+QLineEdit *nameBox(QWidget *dialog) {
+    return dialog->findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+}
+
+QString labelText(QWidget *dialog, const char *name) {
+    return dialog->findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+QByteArray nameBytes(const ScoreRecord &record) {
+    return QByteArray(record.playerName, sizeof(record.playerName));
+}
+
+// Types Name into the box, replacing what it proposes, and confirms with the OK button.
+void typeAndConfirm(const QString &name) {
+    whenModal([name](QDialog *d) {
+        nameBox(d)->selectAll();
+        QTest::keyClick(nameBox(d), Qt::Key_Delete);
+        QTest::keyClicks(nameBox(d), name);
+        d->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    });
+}
+
+} // namespace
+
+class TestNewBestDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void headlineTimeAndMoves_data();
+    void headlineTimeAndMoves();
+    void okStoresPaddedName_data();
+    void okStoresPaddedName();
+    void enterInNameBoxConfirms();
+    void acceptedNameIsProposedNextTime();
+    void cancelRecordsNothing_data();
+    void cancelRecordsNothing();
+};
+
+void TestNewBestDialog::headlineTimeAndMoves_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("headline");
+    QTest::newRow("time") << 1 << "You have the better time";
+    QTest::newRow("moves") << 2 << "You have the better moves";
+    QTest::newRow("both") << 3 << "You have the betters time and moves";
+}
+
+void TestNewBestDialog::headlineTimeAndMoves() {
+    QFETCH(int, kind);
+    QFETCH(QString, headline);
+    NewBestDialog dialog;
+    // A dialog reused after another kind must not keep the old headline.
+    ScoreRecord previous = makeResult(QString(20, 'x'), 1, 0, 0, 1, 46000.5);
+    whenModal([](QDialog *d) { d->reject(); });
+    dialog.execute(kind == 3 ? 1 : 3, previous);
+
+    ScoreRecord record = makeResult(QString(20, 'x'), 152, 0, 4, 7, 46000.5);
+    QString shown[4];
+    QStringList clipped;
+    whenModal([&](QDialog *d) {
+        shown[0] = labelText(d, "kindLabel");
+        shown[1] = labelText(d, "timeLabel");
+        shown[2] = labelText(d, "movesLabel");
+        shown[3] = labelText(d, "nameLabel");
+        clipped = clippedLabels(d);
+        d->reject();
+    });
+    dialog.execute(kind, record);
+    QCOMPARE(shown[0], headline);
+    QCOMPARE(shown[1], QStringLiteral("Time: 00:04:07"));
+    QCOMPARE(shown[2], QStringLiteral("Moves: 152"));
+    QCOMPARE(shown[3], QStringLiteral("Please enter your name"));
+    QCOMPARE(clipped, QStringList());
+}
+
+void TestNewBestDialog::okStoresPaddedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("abc") << "abc"
+                         << "abc" << QByteArray("abc") + QByteArray(17, '\0');
+    QTest::newRow("empty") << ""
+                           << "" << QByteArray(20, '\0');
+    QTest::newRow("20 characters, no NUL")
+        << "abcdefghijklmnopqrst"
+        << "abcdefghijklmnopqrst" << QByteArray("abcdefghijklmnopqrst");
+    QTest::newRow("typing stops at 20")
+        << "abcdefghijklmnopqrstuvwxyz"
+        << "abcdefghijklmnopqrst" << QByteArray("abcdefghijklmnopqrst");
+}
+
+void TestNewBestDialog::okStoresPaddedName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, accepted);
+    QFETCH(QByteArray, stored);
+    NewBestDialog dialog;
+    ScoreRecord record = makeResult(QString(20, 'x'), 152, 0, 4, 7, 46000.5);
+    ScoreRecord expected = record;
+    std::memcpy(expected.playerName, stored.constData(), sizeof(expected.playerName));
+
+    typeAndConfirm(typed);
+    QCOMPARE(dialog.execute(2, record), 1);
+    QCOMPARE(nameBytes(record), stored);
+    QCOMPARE(dialog.m_lastName, accepted);
+    // Only the name changes: moves, time and date stay as the game filled them.
+    QVERIFY(std::memcmp(&record, &expected, sizeof(record)) == 0);
+}
+
+void TestNewBestDialog::enterInNameBoxConfirms() {
+    NewBestDialog dialog;
+    ScoreRecord record = makeResult(QString(20, 'x'), 40, 0, 0, 9, 46000.5);
+    whenModal([](QDialog *d) {
+        QTest::keyClicks(nameBox(d), QStringLiteral("Zoe"));
+        QTest::keyClick(nameBox(d), Qt::Key_Return);
+    });
+    QCOMPARE(dialog.execute(3, record), 1);
+    QCOMPARE(nameBytes(record), QByteArray("Zoe") + QByteArray(17, '\0'));
+}
+
+void TestNewBestDialog::acceptedNameIsProposedNextTime() {
+    NewBestDialog dialog;
+    ScoreRecord record = makeResult(QString(20, 'x'), 152, 0, 4, 7, 46000.5);
+    QString proposed = QStringLiteral("not asked");
+    whenModal([&](QDialog *d) {
+        proposed = nameBox(d)->text();
+        d->reject();
+    });
+    dialog.execute(1, record);
+    QCOMPARE(proposed, QString());
+
+    typeAndConfirm(QStringLiteral("abc"));
+    QCOMPARE(dialog.execute(1, record), 1);
+
+    ScoreRecord next = makeResult(QString(20, 'x'), 100, 0, 3, 0, 46000.5);
+    whenModal([&](QDialog *d) {
+        proposed = nameBox(d)->text();
+        d->accept();
+    });
+    QCOMPARE(dialog.execute(2, next), 1);
+    QCOMPARE(proposed, QStringLiteral("abc"));
+    QCOMPARE(nameBytes(next), QByteArray("abc") + QByteArray(17, '\0'));
+
+    // An empty name accepted later is proposed as an empty box again.
+    typeAndConfirm(QString());
+    QCOMPARE(dialog.execute(2, next), 1);
+    whenModal([&](QDialog *d) {
+        proposed = nameBox(d)->text();
+        d->reject();
+    });
+    dialog.execute(2, next);
+    QCOMPARE(proposed, QString());
+}
+
+void TestNewBestDialog::cancelRecordsNothing_data() {
+    QTest::addColumn<CloseBy>("closeBy");
+    QTest::newRow("Cancel button") << CloseBy::CancelButton;
+    QTest::newRow("Escape") << CloseBy::Escape;
+    QTest::newRow("close box") << CloseBy::CloseBox;
+}
+
+void TestNewBestDialog::cancelRecordsNothing() {
+    QFETCH(CloseBy, closeBy);
+    NewBestDialog dialog;
+    dialog.m_lastName = QStringLiteral("Earlier");
+    ScoreRecord record = makeResult(QString(20, 'x'), 4, 1, 2, 3, 46000.5);
+    const ScoreRecord before = record;
+    whenModal([&](QDialog *d) {
+        QTest::keyClicks(nameBox(d), QStringLiteral("Someone"));
+        closeDialogBy(d, closeBy);
+    });
+    QCOMPARE(dialog.execute(3, record), 2);
+    QVERIFY(std::memcmp(&record, &before, sizeof(record)) == 0);
+    QCOMPARE(dialog.m_lastName, QStringLiteral("Earlier"));
+
+    QString proposed;
+    whenModal([&](QDialog *d) {
+        proposed = nameBox(d)->text();
+        d->reject();
+    });
+    dialog.execute(3, record);
+    QCOMPARE(proposed, QStringLiteral("Earlier"));
+}
+
+QTEST_MAIN(TestNewBestDialog)
+#include "tst_new_best_dialog.moc"

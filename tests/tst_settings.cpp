@@ -1,0 +1,297 @@
+#include "Settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Every test gets its own settings folder, so nothing reaches the user's own settings and no
+// test sees another's file.
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void firstRunGivesDefaultsAndCreatesNothing();
+    void loadEachValue_data();
+    void loadEachValue();
+    void countsClampedIntoBoardLimits_data();
+    void countsClampedIntoBoardLimits();
+    void saveWritesAllSix();
+    void nonZeroBooleanSavedAsOne();
+    void musicFileRoundTrips_data();
+    void musicFileRoundTrips();
+    void eightByteKindsRoundTrip_data();
+    void eightByteKindsRoundTrip();
+    void eightByteKindsUnreadableDefault_data();
+    void eightByteKindsUnreadableDefault();
+    void unwritableStoreFailsQuietly();
+
+private:
+    QString confPath() const;
+    void writeConf(const QByteArray &lines) const;
+    QSettings rawStore() const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestSettings::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir->path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->path());
+    // The store must be the file we look at, inside the temporary folder.
+    QCOMPARE(rawStore().fileName(), confPath());
+}
+
+QString TestSettings::confPath() const {
+    return dir->filePath(QStringLiteral("Marvane/Tilewright.conf"));
+}
+
+void TestSettings::writeConf(const QByteArray &lines) const {
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Marvane")));
+    QFile F(confPath());
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write("[General]\n" + lines);
+}
+
+QSettings TestSettings::rawStore() const {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganization,
+                     settingsApplication);
+}
+
+void TestSettings::firstRunGivesDefaultsAndCreatesNothing() {
+    Settings data;
+    data.load();
+    QCOMPARE(data.columns, 4);
+    QCOMPARE(data.rows, 4);
+    QCOMPARE(data.backColor.value(), 16777215);
+    QCOMPARE(data.soundOn, true);
+    QCOMPARE(data.musicOn, false);
+    QCOMPARE(data.musicFile, QString());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestSettings::loadEachValue_data() {
+    QTest::addColumn<QByteArray>("conf");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("backColor");
+    QTest::addColumn<bool>("soundOn");
+    QTest::addColumn<bool>("musicOn");
+    QTest::addColumn<QString>("musicFile");
+
+    const QString mid = QStringLiteral("/home/ann/Music/lumo.mid");
+    QTest::newRow("all stored") << QByteArray(
+                                       "NbPceX=6\nNbPceY=8\nBackColor=255\nSoundOn=0\nMusicOn=1\n"
+                                       "MusicFile=/home/ann/Music/lumo.mid\n")
+                                << 6 << 8 << 255 << false << true << mid;
+    QTest::newRow("columns without rows")
+        << QByteArray("NbPceX=7\n") << 7 << 4 << 16777215 << true << false << QString();
+    QTest::newRow("sound stored as text False")
+        << QByteArray("SoundOn=False\n") << 4 << 4 << 16777215 << true << false << QString();
+    QTest::newRow("colour stored as text")
+        << QByteArray("BackColor=red\n") << 4 << 4 << 16777215 << true << false << QString();
+    QTest::newRow("colour in hex is not decimal")
+        << QByteArray("BackColor=0xFF\n") << 4 << 4 << 16777215 << true << false << QString();
+    QTest::newRow("trailing junk")
+        << QByteArray("NbPceX=5x\nNbPceY=6\n") << 4 << 6 << 16777215 << true << false << QString();
+    QTest::newRow("beyond 32 bits")
+        << QByteArray("BackColor=4294967296\n") << 4 << 4 << 16777215 << true << false << QString();
+    QTest::newRow("negative colour kept")
+        << QByteArray("BackColor=-1\n") << 4 << 4 << -1 << true << false << QString();
+    QTest::newRow("non-zero reads true")
+        << QByteArray("SoundOn=0\nMusicOn=5\n") << 4 << 4 << 16777215 << false << true << QString();
+    QTest::newRow("empty music file")
+        << QByteArray("MusicFile=\n") << 4 << 4 << 16777215 << true << false << QString();
+    QTest::newRow("empty integer")
+        << QByteArray("NbPceY=\nSoundOn=\n") << 4 << 4 << 16777215 << true << false << QString();
+    QTest::newRow("music file as a list")
+        << QByteArray("MusicFile=a, b\n") << 4 << 4 << 16777215 << true << false << QString();
+}
+
+void TestSettings::loadEachValue() {
+    QFETCH(QByteArray, conf);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, backColor);
+    QFETCH(bool, soundOn);
+    QFETCH(bool, musicOn);
+    QFETCH(QString, musicFile);
+
+    writeConf(conf);
+    Settings data;
+    data.load();
+    QCOMPARE(data.columns, columns);
+    QCOMPARE(data.rows, rows);
+    QCOMPARE(data.backColor.value(), backColor);
+    QCOMPARE(data.soundOn, soundOn);
+    QCOMPARE(data.musicOn, musicOn);
+    QCOMPARE(data.musicFile, musicFile);
+}
+
+void TestSettings::countsClampedIntoBoardLimits_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("0") << QByteArray("0") << 3;
+    QTest::newRow("2") << QByteArray("2") << 3;
+    QTest::newRow("3") << QByteArray("3") << 3;
+    QTest::newRow("10") << QByteArray("10") << 10;
+    QTest::newRow("11") << QByteArray("11") << 10;
+    QTest::newRow("-5") << QByteArray("-5") << 3;
+    QTest::newRow("1000") << QByteArray("1000") << 10;
+    QTest::newRow("most negative") << QByteArray("-2147483648") << 3;
+}
+
+void TestSettings::countsClampedIntoBoardLimits() {
+    QFETCH(QByteArray, stored);
+    QFETCH(int, count);
+
+    writeConf("NbPceX=" + stored + "\nNbPceY=" + stored + "\n");
+    Settings data;
+    data.load();
+    QCOMPARE(data.columns, count);
+    QCOMPARE(data.rows, count);
+}
+
+void TestSettings::saveWritesAllSix() {
+    Settings data;
+    data.columns = 5;
+    data.rows = 9;
+    data.backColor = BgrColor(0x00336699);
+    data.soundOn = false;
+    data.musicOn = true;
+    data.musicFile = QStringLiteral("/opt/tilewright/Music/lumo.mid");
+    data.save();
+
+    const QSettings raw = rawStore();
+    QCOMPARE(raw.allKeys().size(), 6);
+    // The file keeps integers and switches as decimal text, the path as plain text.
+    QCOMPARE(raw.value("NbPceX").toString(), QStringLiteral("5"));
+    QCOMPARE(raw.value("NbPceY").toString(), QStringLiteral("9"));
+    QCOMPARE(raw.value("BackColor").toString(), QString::number(0x00336699));
+    QCOMPARE(raw.value("SoundOn").toString(), QStringLiteral("0"));
+    QCOMPARE(raw.value("MusicOn").toString(), QStringLiteral("1"));
+    QCOMPARE(raw.value("MusicFile").toString(), data.musicFile);
+
+    Settings back;
+    back.load();
+    QCOMPARE(back.columns, 5);
+    QCOMPARE(back.rows, 9);
+    QCOMPARE(back.backColor.value(), 0x00336699);
+    QCOMPARE(back.soundOn, false);
+    QCOMPARE(back.musicOn, true);
+    QCOMPARE(back.musicFile, data.musicFile);
+}
+
+void TestSettings::nonZeroBooleanSavedAsOne() {
+    writeConf("SoundOn=5\n");
+    Settings data;
+    data.load();
+    QCOMPARE(data.soundOn, true);
+    data.save();
+    QCOMPARE(rawStore().value("SoundOn").toString(), QStringLiteral("1"));
+}
+
+void TestSettings::musicFileRoundTrips_data() {
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("comma") << QStringLiteral("/home/ann/Music/Bach, Air.mid");
+    QTest::newRow("leading at sign") << QStringLiteral("@Variant(junk).mid");
+    QTest::newRow("quotes and backslashes") << QStringLiteral("C:\\Music\\\"lumo\".mid");
+    QTest::newRow("non-ascii") << QStringLiteral("/home/zoë/Musique/été.ogg");
+    QTest::newRow("semicolon and equals") << QStringLiteral("/a;b=c/#x.mid");
+}
+
+void TestSettings::musicFileRoundTrips() {
+    QFETCH(QString, path);
+
+    Settings data;
+    data.load();
+    data.musicFile = path;
+    data.save();
+    Settings back;
+    back.load();
+    QCOMPARE(back.musicFile, path);
+}
+
+void TestSettings::eightByteKindsRoundTrip_data() {
+    QTest::addColumn<int>("kindNumber");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("float") << int(SettingKind::Float) << QVariant(-1234.0625);
+    QTest::newRow("currency") << int(SettingKind::Currency) << QVariant(qint64(-123456789012345));
+    QTest::newRow("date-time") << int(SettingKind::DateTime)
+                               << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30)));
+    QTest::newRow("date-time before day zero")
+        << int(SettingKind::DateTime) << QVariant(QDateTime(QDate(1899, 12, 28), QTime(6, 0)));
+}
+
+void TestSettings::eightByteKindsRoundTrip() {
+    QFETCH(int, kindNumber);
+    QFETCH(QVariant, value);
+
+    const SettingKind kind = SettingKind(kindNumber);
+    const SettingEntry entry{"Extra", kind, "0"};
+    const SettingsStore reg;
+    QVERIFY(reg.writeValue(entry, {kind, value}));
+    QCOMPARE(rawStore().value("Extra").toByteArray().size(), 8);
+    const SettingValue back = reg.readValue(entry, kind);
+    QCOMPARE(back.kind, kind);
+    QCOMPARE(back.value, value);
+}
+
+void TestSettings::eightByteKindsUnreadableDefault_data() {
+    QTest::addColumn<int>("kindNumber");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("expected");
+
+    const QVariant missing;
+    const QByteArray naN = QByteArray::fromHex("000000000000f87f");
+    const QByteArray huge = QByteArray::fromHex("0000000000001c7f"); // about 1e304
+    QTest::newRow("float, four bytes")
+        << int(SettingKind::Float) << QVariant(QByteArray(4, '\x01')) << QVariant(2.5);
+    QTest::newRow("float as text")
+        << int(SettingKind::Float) << QVariant(QStringLiteral("12345678")) << QVariant(2.5);
+    QTest::newRow("float missing") << int(SettingKind::Float) << missing << QVariant(2.5);
+    QTest::newRow("currency, nine bytes")
+        << int(SettingKind::Currency) << QVariant(QByteArray(9, '\0')) << QVariant(qint64(25000));
+    QTest::newRow("date-time not a number") << int(SettingKind::DateTime) << QVariant(naN)
+                                            << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+    QTest::newRow("date-time out of range") << int(SettingKind::DateTime) << QVariant(huge)
+                                            << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+}
+
+void TestSettings::eightByteKindsUnreadableDefault() {
+    QFETCH(int, kindNumber);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, expected);
+
+    if (stored.isValid())
+        rawStore().setValue("Extra", stored);
+    const SettingKind kind = SettingKind(kindNumber);
+    const SettingValue read = SettingsStore().readValue(SettingEntry{"Extra", kind, "2.5"}, kind);
+    QCOMPARE(read.value, expected);
+}
+
+void TestSettings::unwritableStoreFailsQuietly() {
+    // A directory where the settings file belongs can be neither read nor replaced.
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Marvane/Tilewright.conf")));
+    const SettingsStore reg;
+    QVERIFY(!reg.writeValue(settingEntries[ColumnsEntry], {SettingKind::Integer, 7}));
+
+    Settings data;
+    data.load();
+    QCOMPARE(data.columns, 4);
+    data.columns = 7;
+    data.save();
+    QVERIFY(QFileInfo(confPath()).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+
+#include "tst_settings.moc"
