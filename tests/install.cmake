@@ -1,0 +1,2 @@
+# Tests of where the files live, the help window, and the installed layout.
+tw_add_test(tst_apppaths SOURCES tst_apppaths.cpp LIBS tw_apppaths)
