@@ -17,7 +17,9 @@ namespace {
 
 const QString ScoreFileName = QStringLiteral("hscores.rec");
 
-QString clean(const QString &path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+QString clean(const QString &path) {
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
 
 // The installed layout is recognised by its data folder, as QLibraryInfo finds its prefix from
 // the executable: no absolute path is compiled in, so the whole prefix can be moved.
@@ -38,9 +40,13 @@ bool canWriteIn(const QString &folder) {
 
 namespace AppPaths {
 
-QString installedDataRelative() { return QStringLiteral(TW_INSTALLED_DATA_RELATIVE); }
+QString installedDataRelative() {
+    return QStringLiteral(TW_INSTALLED_DATA_RELATIVE);
+}
 
-QString executableFolder() { return clean(QCoreApplication::applicationDirPath()); }
+QString executableFolder() {
+    return clean(QCoreApplication::applicationDirPath());
+}
 
 QString dataFolderFor(const QString &executableFolder) {
     if (isInstalledLayout(executableFolder))
@@ -76,17 +82,27 @@ QString scoreFilePathFor(const QString &executableFolder, const QString &userDat
     // The first run after moving to a read-only place keeps the scores earned before.
     if (!QFileInfo::exists(perUser) && QFileInfo(beside).isFile()) {
         if (QFile::copy(beside, perUser))
-            QFile::setPermissions(perUser, QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(perUser, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther);
     }
     return perUser;
 }
 
-QString dataFolder() { return dataFolderFor(executableFolder()); }
-QString samplesFolder() { return samplesFolderFor(executableFolder()); }
-QString musicFolder() { return musicFolderFor(executableFolder()); }
-QString helpFolder() { return helpFolderFor(executableFolder()); }
-QString defaultMusicFile() { return defaultMusicFileFor(executableFolder()); }
+QString dataFolder() {
+    return dataFolderFor(executableFolder());
+}
+QString samplesFolder() {
+    return samplesFolderFor(executableFolder());
+}
+QString musicFolder() {
+    return musicFolderFor(executableFolder());
+}
+QString helpFolder() {
+    return helpFolderFor(executableFolder());
+}
+QString defaultMusicFile() {
+    return defaultMusicFileFor(executableFolder());
+}
 
 QString iconPath(int size) {
     static constexpr std::array<int, 8> Sizes = {16, 22, 24, 32, 48, 64, 128, 256};

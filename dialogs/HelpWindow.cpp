@@ -26,9 +26,10 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name) {
     const QVariant loaded = QTextBrowser::loadResource(type, name);
     if (type != QTextDocument::HtmlResource)
         return loaded;
-    const bool empty = (loaded.userType() == QMetaType::QByteArray && loaded.toByteArray().isEmpty()) ||
-                       (loaded.userType() == QMetaType::QString && loaded.toString().isEmpty()) ||
-                       !loaded.isValid();
+    const bool empty =
+        (loaded.userType() == QMetaType::QByteArray && loaded.toByteArray().isEmpty()) ||
+        (loaded.userType() == QMetaType::QString && loaded.toString().isEmpty()) ||
+        !loaded.isValid();
     if (!empty)
         return loaded;
     return missingPageNotice(name.isLocalFile() ? QDir::toNativeSeparators(name.toLocalFile())

@@ -60,11 +60,16 @@ void TestAppPaths::foldersFollowTheLayout_data() {
 
     for (bool installed : {false, true}) {
         const char *layout = installed ? "installed" : "build";
-        QTest::addRow("%s: data", layout) << installed << "data" << "";
-        QTest::addRow("%s: samples", layout) << installed << "samples" << "Samples";
-        QTest::addRow("%s: music", layout) << installed << "music" << "Music";
-        QTest::addRow("%s: help", layout) << installed << "help" << "help";
-        QTest::addRow("%s: default music", layout) << installed << "lumo" << "Music/lumo.mid";
+        QTest::addRow("%s: data", layout) << installed << "data"
+                                          << "";
+        QTest::addRow("%s: samples", layout) << installed << "samples"
+                                             << "Samples";
+        QTest::addRow("%s: music", layout) << installed << "music"
+                                           << "Music";
+        QTest::addRow("%s: help", layout) << installed << "help"
+                                          << "help";
+        QTest::addRow("%s: default music", layout) << installed << "lumo"
+                                                   << "Music/lumo.mid";
     }
 }
 
