@@ -13,12 +13,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Marvane <contact@marvane.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The first line of the package's description is the summary above; CPack indents the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "sliding-tile puzzle with pictures or numbered tiles
- Tilewright cuts a picture of your own, or a grid of numbered tiles, into
- 3 to 10 columns and rows of pieces, leaves one slot empty and scrambles them.
- Slide the pieces back in as few moves and as little time as you can; the
- game keeps each puzzle's best results by moves and by time.")
+    "Tilewright cuts a picture of your own, or a grid of numbered tiles, into
+3 to 10 columns and rows of pieces, leaves one slot empty and scrambles them.
+Slide the pieces back in as few moves and as little time as you can; the
+game keeps each puzzle's best results by moves and by time.")
 # Libraries come from dpkg-shlibdeps; what is loaded at run time is named here: the Qt window
 # and image-format plugins, the MIDI synthesiser and its General MIDI sounds, and the font the
 # numbered tiles are drawn in.
