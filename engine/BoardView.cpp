@@ -17,6 +17,7 @@ BoardView::BoardView(Board *board, QWidget *parent) : QWidget(parent), m_board(b
 
 // An empty board keeps the size of the last one, so the play area does not jump.
 void BoardView::followLayout() {
+    m_pressedCell = SlideRules::unplaced; // a press on the old board is no click on the new one
     if (m_board && m_board->isLoaded())
         resize(m_board->pixelSize());
     update();

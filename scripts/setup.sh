@@ -7,7 +7,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TW_BUILD_DIR:-$top/build}
 
 packages=(cmake g++ make pkg-config qt6-base-dev libgl1-mesa-dev libjpeg62-turbo-dev
-          libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation2 fontconfig)
+          libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation2 fontconfig
+          desktop-file-utils appstream dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -24,7 +24,9 @@ enum class Source { Image, File, Numbered };
 // What a handler of the view's signals loads in place of the board.
 enum class Rebuild { Numbered, Picture, Unload };
 
-Cell toCell(QPoint point) { return {point.x(), point.y()}; }
+Cell toCell(QPoint point) {
+    return {point.x(), point.y()};
+}
 
 // A picture whose every pixel differs from its neighbours, so a face cut from the wrong place
 // cannot pass for the right one.
@@ -80,11 +82,12 @@ bool showsNoPiece(BoardView &view) {
     return allOneColour(shownImage(view), view.palette().window().color().rgb());
 }
 
-int numberOf(const Board &board, Cell home) { return home.y * board.columns() + home.x + 1; }
+int numberOf(const Board &board, Cell home) {
+    return home.y * board.columns() + home.x + 1;
+}
 
 QString cellText(const Board &board, int number) {
-    return number == board.columns() * board.rows() ? QStringLiteral(".")
-                                                    : QString::number(number);
+    return number == board.columns() * board.rows() ? QStringLiteral(".") : QString::number(number);
 }
 
 // Boards as text, numbered as the numbered grid: home cells 1, 2, ... row by row, '.' for the
@@ -419,10 +422,10 @@ void TestBoard::lightenDarken_data() {
     QTest::newRow("white") << uint(qRgb(255, 255, 255)) << uint(qRgb(255, 255, 255))
                            << uint(qRgb(205, 205, 205));
     QTest::newRow("black") << uint(qRgb(0, 0, 0)) << uint(qRgb(50, 50, 50)) << uint(qRgb(0, 0, 0));
-    QTest::newRow("channels apart") << uint(qRgb(50, 255, 0)) << uint(qRgb(100, 255, 50))
-                                    << uint(qRgb(0, 205, 0));
-    QTest::newRow("alpha dropped") << uint(qRgba(128, 128, 128, 0)) << uint(qRgb(178, 178, 178))
-                                   << uint(qRgb(78, 78, 78));
+    QTest::newRow("channels apart")
+        << uint(qRgb(50, 255, 0)) << uint(qRgb(100, 255, 50)) << uint(qRgb(0, 205, 0));
+    QTest::newRow("alpha dropped")
+        << uint(qRgba(128, 128, 128, 0)) << uint(qRgb(178, 178, 178)) << uint(qRgb(78, 78, 78));
 }
 
 void TestBoard::lightenDarken() {
@@ -645,7 +648,13 @@ void TestBoard::unloadEmptiesView() {
     board.loadNumbered(3, 4);
     board.scramble();
     QVERIFY(!shownBoard(*m_view).contains('?'));
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QCoreApplication::processEvents();
+    m_view->painted = {};
     board.unload();
+    // The pieces leave the screen itself, not only a fresh grab of the view.
+    QTRY_COMPARE(m_view->painted.boundingRect(), m_view->rect());
     QVERIFY(!board.isLoaded());
     QVERIFY(!board.isScrambled());
     QVERIFY(!board.isSolved());
@@ -679,21 +688,18 @@ void TestBoard::slideByClicks_data() {
     QTest::newRow("three in a column downwards")
         << home4x4 << QList<QPoint>{{3, 0}} << "1 2 3 . / 5 6 7 4 / 9 10 11 8 / 13 14 15 12" << 1;
     QTest::newRow("two in a row leftwards")
-        << middle4x4 << QList<QPoint>{{3, 1}} << "1 2 3 4 / 5 6 7 . / 9 10 11 8 / 13 14 15 12"
-        << 1;
+        << middle4x4 << QList<QPoint>{{3, 1}} << "1 2 3 4 / 5 6 7 . / 9 10 11 8 / 13 14 15 12" << 1;
     QTest::newRow("two in a column upwards")
-        << middle4x4 << QList<QPoint>{{1, 3}} << "1 2 3 4 / 5 10 6 7 / 9 14 11 8 / 13 . 15 12"
-        << 1;
+        << middle4x4 << QList<QPoint>{{1, 3}} << "1 2 3 4 / 5 10 6 7 / 9 14 11 8 / 13 . 15 12" << 1;
     QTest::newRow("one downwards from the top")
-        << middle4x4 << QList<QPoint>{{1, 0}} << "1 . 3 4 / 5 2 6 7 / 9 10 11 8 / 13 14 15 12"
-        << 1;
+        << middle4x4 << QList<QPoint>{{1, 0}} << "1 . 3 4 / 5 2 6 7 / 9 10 11 8 / 13 14 15 12" << 1;
     QTest::newRow("all four directions") << home4x4 << QList<QPoint>{{0, 3}, {0, 0}, {3, 0}, {3, 3}}
                                          << "2 3 4 8 / 1 6 7 12 / 5 10 11 15 / 9 13 14 ." << 4;
     QTest::newRow("blank clicked") << middle4x4 << QList<QPoint>{{1, 1}} << middle4x4 << 0;
     QTest::newRow("off the blank's lines")
         << home4x4 << QList<QPoint>{{0, 0}, {2, 1}} << home4x4 << 0;
-    QTest::newRow("diagonal neighbour") << middle4x4 << QList<QPoint>{{0, 0}, {2, 2}} << middle4x4
-                                        << 0;
+    QTest::newRow("diagonal neighbour")
+        << middle4x4 << QList<QPoint>{{0, 0}, {2, 2}} << middle4x4 << 0;
     QTest::newRow("back and forth") << home4x4 << QList<QPoint>{{1, 3}, {3, 3}} << home4x4 << 2;
 }
 
@@ -746,8 +752,8 @@ void TestBoard::slideRepaintsOnlySlidCells() {
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toRect(), cells);
     QTRY_VERIFY(!m_view->painted.isEmpty());
-    QCOMPARE(m_view->painted.boundingRect(), QRect(cells.x() * 37, cells.y() * 23,
-                                                   cells.width() * 37, cells.height() * 23));
+    QCOMPARE(m_view->painted.boundingRect(),
+             QRect(cells.x() * 37, cells.y() * 23, cells.width() * 37, cells.height() * 23));
     QVERIFY(!shownBoard(*m_view).contains('?'));
 }
 

@@ -1,0 +1,90 @@
+#include "HelpWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QStyle>
+#include <QToolBar>
+
+HelpBrowser::HelpBrowser(QWidget *parent) : QTextBrowser(parent) {
+    // Web and mail links go to the desktop's programs; the help pages stay in this window.
+    setOpenExternalLinks(true);
+}
+
+QString HelpBrowser::missingPageNotice(const QString &path) {
+    return QStringLiteral("<html><head><title>Help page missing</title></head><body>"
+                          "<h2>Help page missing</h2>"
+                          "<p>The help page <tt>%1</tt> could not be found.</p>"
+                          "<p>Tilewright looks for its help in the folder <tt>help</tt> beside "
+                          "the program, or in <tt>share/tilewright/help</tt> where it is "
+                          "installed. Reinstalling the game puts it back.</p></body></html>")
+        .arg(path.toHtmlEscaped());
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl &name) {
+    const QVariant loaded = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::HtmlResource)
+        return loaded;
+    const bool empty =
+        (loaded.userType() == QMetaType::QByteArray && loaded.toByteArray().isEmpty()) ||
+        (loaded.userType() == QMetaType::QString && loaded.toString().isEmpty()) ||
+        !loaded.isValid();
+    if (!empty)
+        return loaded;
+    return missingPageNotice(name.isLocalFile() ? QDir::toNativeSeparators(name.toLocalFile())
+                                                : name.toString());
+}
+
+HelpWindow::HelpWindow(const QString &helpFolder, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), m_helpFolder(helpFolder) {
+    setObjectName(QStringLiteral("helpWindow"));
+    setWindowTitle(QStringLiteral("Tilewright Help"));
+    resize(680, 560);
+
+    m_browser = new HelpBrowser(this);
+    m_browser->setObjectName(QStringLiteral("helpBrowser"));
+    setCentralWidget(m_browser);
+
+    auto *tools = new QToolBar(QStringLiteral("Navigation"), this);
+    tools->setObjectName(QStringLiteral("helpTools"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addToolBar(tools);
+
+    m_back = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    m_back->setShortcut(QKeySequence::Back);
+    m_back->setEnabled(false);
+    m_forward =
+        tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    m_forward->setShortcut(QKeySequence::Forward);
+    m_forward->setEnabled(false);
+    m_contents =
+        tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Contents"));
+    m_contents->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+
+    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_contents, &QAction::triggered, this, [this] { m_browser->setSource(contentsUrl()); });
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+
+    auto *close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+}
+
+QUrl HelpWindow::contentsUrl() const {
+    return QUrl::fromLocalFile(QDir(m_helpFolder).absoluteFilePath(QStringLiteral("index.html")));
+}
+
+void HelpWindow::showContents() {
+    m_browser->setSource(contentsUrl());
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
