@@ -242,7 +242,7 @@ bool SdlMusicPlayer::load() {
         return false;
     ++m_decoderCalls;
     m_music = Mix_LoadMUSType_RW(stream, m_kind == MusicKind::Midi ? MUS_MID : MUS_WAV, 1);
-    m_fresh = true;
+    m_reload = false;
     m_paused = false;
     return m_music != nullptr;
 }
@@ -256,13 +256,18 @@ void SdlMusicPlayer::close() {
     m_playable.clear();
     m_playable.shrink_to_fit();
     m_kind = MusicKind::Refused;
-    m_fresh = false;
+    m_reload = false;
     m_paused = false;
 }
 
 // A stop of our own making is no end of the piece: it gives no notice, and a notice of the
 // play it cuts short is dropped when it arrives (its play id is stale).
 void SdlMusicPlayer::haltQuietly() {
+    // A MIDI cut off mid-piece does not go back to its start on the mixer's side (its
+    // synthesizer cannot seek), so its next start needs a new load; one that ran to its end
+    // starts over by itself, and a WAVE always does.
+    if (m_kind == MusicKind::Midi && (m_paused || Mix_PlayingMusic()))
+        m_reload = true;
     ++m_playId;
     currentPlayId.store(m_playId);
     if (hookOwner.load() == this)
@@ -276,8 +281,7 @@ void SdlMusicPlayer::haltQuietly() {
 bool SdlMusicPlayer::rewind() {
     if (!m_music)
         return false;
-    if (!m_fresh)
-        haltQuietly();
+    haltQuietly();
     return true;
 }
 
@@ -291,9 +295,7 @@ bool SdlMusicPlayer::play() {
     }
     if (!isStopped())
         return true;
-    // A played MIDI does not go back to its start on the mixer's side (its synthesizer cannot
-    // seek), so every fresh start decodes from a new load of the bytes.
-    if (!m_fresh && !load()) {
+    if (m_reload && !load()) {
         m_error = QString::fromUtf8(Mix_GetError());
         return false;
     }
@@ -306,7 +308,6 @@ bool SdlMusicPlayer::play() {
         m_error = QString::fromUtf8(Mix_GetError());
         return false;
     }
-    m_fresh = false;
     m_paused = false;
     return true;
 }

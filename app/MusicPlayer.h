@@ -128,8 +128,8 @@ private:
     // What the decoder reads from: the music stream reads WAVE data from it while playing.
     std::vector<std::uint8_t> m_playable;
     _Mix_Music *m_music = nullptr;
-    // The loaded music has not played yet, so it stands at its start.
-    bool m_fresh = false;
+    // The music was cut off mid-piece and must be loaded again to start from its beginning.
+    bool m_reload = false;
     bool m_paused = false;
     unsigned m_playId = 0;
     int m_decoderCalls = 0;

@@ -56,6 +56,9 @@ public:
     // The track chunk, with its name first and its end exactly at EndTick.
     std::vector<std::uint8_t> chunk(int endTick) const {
         std::vector<Event> events = m_events;
+        // Notes still sounding at the last bar line stop there, so the piece ends on time.
+        for (Event &event : events)
+            event.tick = std::min(event.tick, endTick);
         std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
             return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
         });
