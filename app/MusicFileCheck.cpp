@@ -374,6 +374,8 @@ MusicCheck checkWave(const std::uint8_t *d, std::size_t size) {
     MusicCheck check;
     check.kind = MusicKind::Wave;
     check.encoding = w.encoding;
+    check.seconds = adpcm ? double(blocks * w.samplesPerBlock) / w.rate
+                          : double(dataBytes / w.blockAlign) / w.rate;
     std::vector<std::uint8_t> &out = check.playable;
 
     // 64-bit float goes to the music stream narrowed to 32 bits: its 64-bit reader is unsafe.
@@ -470,8 +472,18 @@ int fixedMetaLength(std::uint8_t type) {
     }
 }
 
-// Walks every event of one track; Used becomes the track's length up to its end-of-track.
-bool walkTrack(const std::uint8_t *t, std::size_t n, std::size_t &used, std::string &reason) {
+// Far more than any piece uses; the cap bounds the memory the walk may take.
+constexpr std::size_t MaxTempoChanges = 65536;
+
+struct TempoChange {
+    std::uint64_t tick;
+    std::uint32_t microsPerQuarter;
+};
+
+// Walks every event of one track; Used becomes the track's length up to its end-of-track, and
+// EndTick the tick of that end. Tempo changes are added to Tempos.
+bool walkTrack(const std::uint8_t *t, std::size_t n, std::size_t &used, std::uint64_t &endTick,
+               std::vector<TempoChange> &tempos, std::string &reason) {
     std::size_t pos = 0;
     std::uint8_t running = 0;
     std::uint64_t ticks = 0;
@@ -522,7 +534,12 @@ bool walkTrack(const std::uint8_t *t, std::size_t n, std::size_t &used, std::str
 
         // System exclusive and meta events end any running status.
         running = 0;
-        if (status == 0xF0 || status == 0xF7) {
+        if (status == 0xF7) {
+            // Legal in the format, but the synthesizer stops the whole piece on it.
+            reason = "escaped system exclusive messages are not supported by the synthesizer";
+            return false;
+        }
+        if (status == 0xF0) {
             std::uint32_t length = 0;
             if (!readVlq(t, n, pos, length, reason))
                 return false;
@@ -554,16 +571,44 @@ bool walkTrack(const std::uint8_t *t, std::size_t n, std::size_t &used, std::str
             reason = "a meta event has the wrong length for its type";
             return false;
         }
-        if (type == 0x51 && t[pos] == 0 && t[pos + 1] == 0 && t[pos + 2] == 0) {
-            reason = "a tempo of zero";
-            return false;
+        if (type == 0x51) {
+            const std::uint32_t micros = std::uint32_t(t[pos]) << 16 | t[pos + 1] << 8 | t[pos + 2];
+            if (micros == 0) {
+                reason = "a tempo of zero";
+                return false;
+            }
+            if (tempos.size() == MaxTempoChanges) {
+                reason = "too many tempo changes";
+                return false;
+            }
+            tempos.push_back({ticks, micros});
         }
         pos += length;
         if (type == 0x2F) {
             used = pos;
+            endTick = ticks;
             return true;
         }
     }
+}
+
+// How long the piece plays, to its last end-of-track, through every tempo change (a tempo
+// change in any track applies to all, as in the player).
+double midiSeconds(std::vector<TempoChange> tempos, std::uint64_t lastTick, unsigned division) {
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const TempoChange &a, const TempoChange &b) { return a.tick < b.tick; });
+    double micros = 0;
+    std::uint64_t tick = 0;
+    std::uint32_t tempo = 500000; // 120 beats a minute until told otherwise
+    for (const TempoChange &change : tempos) {
+        if (change.tick >= lastTick)
+            break;
+        micros += double(change.tick - tick) * tempo / division;
+        tick = change.tick;
+        tempo = change.microsPerQuarter;
+    }
+    micros += double(lastTick - tick) * tempo / division;
+    return micros / 1e6;
 }
 
 MusicCheck checkSmf(const std::uint8_t *d, std::size_t size) {
@@ -609,6 +654,8 @@ MusicCheck checkSmf(const std::uint8_t *d, std::size_t size) {
     std::size_t pos = 8 + std::size_t(headerSize);
     unsigned found = 0;
     std::string reason;
+    std::vector<TempoChange> tempos;
+    std::uint64_t lastTick = 0;
     while (found < tracks) {
         if (pos == size)
             return refuse("the file holds fewer tracks than its header claims");
@@ -620,17 +667,20 @@ MusicCheck checkSmf(const std::uint8_t *d, std::size_t size) {
         const std::uint8_t *body = d + pos + 8;
         if (isId(d + pos, "MTrk")) {
             std::size_t used = 0;
-            if (!walkTrack(body, chunkSize, used, reason))
+            std::uint64_t endTick = 0;
+            if (!walkTrack(body, chunkSize, used, endTick, tempos, reason))
                 return refuse(reason);
             putId(out, "MTrk");
             putBe32(out, std::uint32_t(used));
             out.insert(out.end(), body, body + used);
+            lastTick = std::max(lastTick, endTick);
             ++found;
         }
         // Chunks of other kinds are skipped, as the format asks, and left out of the copy.
         pos += 8 + std::size_t(chunkSize);
     }
     // Whatever follows the announced tracks is never read by the player, so it is not judged.
+    check.seconds = midiSeconds(tempos, lastTick, division);
     return check;
 }
 

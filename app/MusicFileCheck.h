@@ -29,6 +29,9 @@ struct MusicCheck {
     // Why the file was refused, in a short English phrase; empty when accepted.
     std::string reason;
     WaveEncoding encoding = WaveEncoding::None;
+    // How long the piece plays: a MIDI to its last end-of-track through its tempo changes, a
+    // WAVE by its frames.
+    double seconds = 0;
     // The bytes to hand to the decoder, rebuilt from the checked parts only:
     // a WAVE holds one canonical "fmt " chunk then one "data" chunk of whole blocks (sampler
     // loops, tags and every other chunk are left out, since the decoders trust them blindly);

@@ -8,7 +8,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -117,11 +119,22 @@ void SilentMusicPlayer::endPiece() {
 
 namespace {
 
-// SDL calls the end hook on its audio thread, with the device locked. The hook only reads these
-// two atomics and posts an event; the player's destructor unhooks first (which waits for a
-// running hook, as both take the device lock), so the hook never sees a dead player.
+// SDL calls the end hook and the frame counter on its audio thread, with the device locked.
+// They only read and write these atomics and post an event; the player's destructor removes
+// both first (which waits for a running one, as both take the device lock), so neither ever
+// sees a dead player.
 std::atomic<SdlMusicPlayer *> hookOwner{nullptr};
 std::atomic<unsigned> currentPlayId{0};
+// Frames of the current MIDI play still to come before its last end-of-track, counted while
+// counting is on: FluidSynth reports the end of a piece only seconds after its last note, which
+// would leave a long silence in every loop.
+std::atomic<long long> framesLeft{0};
+std::atomic<bool> counting{false};
+std::atomic<int> frameBytes{4};
+
+// Pieces shorter than this are left to the end hook: restarting them by the counter would keep
+// the GUI thread loading synthesizers.
+constexpr double CountedMinimumSeconds = 1.0;
 
 const QEvent::Type FinishedEvent = QEvent::Type(QEvent::registerEventType());
 
@@ -190,6 +203,8 @@ SdlMusicPlayer::~SdlMusicPlayer() {
     close();
     if (hookOwner.load() == this) {
         Mix_HookMusicFinished(nullptr);
+        if (m_counterOn)
+            Mix_UnregisterEffect(MIX_CHANNEL_POST, &SdlMusicPlayer::countFrames);
         hookOwner.store(nullptr);
     }
 }
@@ -219,6 +234,7 @@ bool SdlMusicPlayer::open(const QString &path) {
             return fail(error);
     }
     m_kind = check.kind;
+    m_seconds = check.seconds;
     m_playable = std::move(check.playable);
     if (m_kind == MusicKind::Midi) {
         // FluidSynth, with our soundfont: a Timidity set-up found on the machine would
@@ -226,25 +242,18 @@ bool SdlMusicPlayer::open(const QString &path) {
         SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
         Mix_SetSoundFonts(QFile::encodeName(m_soundFont).constData());
     }
-    if (!load())
+    m_music = decode();
+    if (!m_music)
         return fail(QString::fromUtf8(Mix_GetError()));
     return true;
 }
 
-bool SdlMusicPlayer::load() {
-    if (m_music) {
-        haltQuietly();
-        Mix_FreeMusic(m_music);
-        m_music = nullptr;
-    }
+_Mix_Music *SdlMusicPlayer::decode() {
     SDL_RWops *stream = SDL_RWFromConstMem(m_playable.data(), int(m_playable.size()));
     if (!stream)
-        return false;
+        return nullptr;
     ++m_decoderCalls;
-    m_music = Mix_LoadMUSType_RW(stream, m_kind == MusicKind::Midi ? MUS_MID : MUS_WAV, 1);
-    m_reload = false;
-    m_paused = false;
-    return m_music != nullptr;
+    return Mix_LoadMUSType_RW(stream, m_kind == MusicKind::Midi ? MUS_MID : MUS_WAV, 1);
 }
 
 void SdlMusicPlayer::close() {
@@ -253,9 +262,14 @@ void SdlMusicPlayer::close() {
         Mix_FreeMusic(m_music);
         m_music = nullptr;
     }
+    if (m_spare) {
+        Mix_FreeMusic(m_spare);
+        m_spare = nullptr;
+    }
     m_playable.clear();
     m_playable.shrink_to_fit();
     m_kind = MusicKind::Refused;
+    m_seconds = 0;
     m_reload = false;
     m_paused = false;
 }
@@ -264,10 +278,10 @@ void SdlMusicPlayer::close() {
 // play it cuts short is dropped when it arrives (its play id is stale).
 void SdlMusicPlayer::haltQuietly() {
     // A MIDI cut off mid-piece does not go back to its start on the mixer's side (its
-    // synthesizer cannot seek), so its next start needs a new load; one that ran to its end
-    // starts over by itself, and a WAVE always does.
+    // synthesizer cannot seek), so its next start needs a fresh load; a WAVE always goes back.
     if (m_kind == MusicKind::Midi && (m_paused || Mix_PlayingMusic()))
         m_reload = true;
+    counting.store(false);
     ++m_playId;
     currentPlayId.store(m_playId);
     if (hookOwner.load() == this)
@@ -291,24 +305,50 @@ bool SdlMusicPlayer::play() {
     if (m_paused && Mix_PausedMusic()) {
         Mix_ResumeMusic();
         m_paused = false;
+        counting.store(m_counted);
         return true;
     }
     if (!isStopped())
         return true;
-    if (m_reload && !load()) {
-        m_error = QString::fromUtf8(Mix_GetError());
-        return false;
+    if (m_reload) {
+        // The spare, loaded while the last play went on, spares a gap in the loop.
+        Mix_FreeMusic(m_music);
+        m_music = m_spare ? m_spare : decode();
+        m_spare = nullptr;
+        m_reload = false;
+        if (!m_music) {
+            m_error = QString::fromUtf8(Mix_GetError());
+            close();
+            return false;
+        }
     }
     ++m_playId;
     currentPlayId.store(m_playId);
     hookOwner.store(this);
     Mix_HookMusicFinished(&SdlMusicPlayer::onMusicFinished);
+    m_counted = m_kind == MusicKind::Midi && m_seconds >= CountedMinimumSeconds;
+    if (m_counted && !m_counterOn) {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        frameBytes.store(std::max(1, SDL_AUDIO_BITSIZE(format) / 8 * channels));
+        m_counterOn = Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlMusicPlayer::countFrames, nullptr,
+                                         nullptr) != 0;
+    }
+    if (m_counted) {
+        int rate = 0;
+        Mix_QuerySpec(&rate, nullptr, nullptr);
+        framesLeft.store(std::llround(m_seconds * rate));
+    }
     // Once through; the main window decides whether the piece comes round again.
     if (Mix_PlayMusic(m_music, 1) != 0) {
         m_error = QString::fromUtf8(Mix_GetError());
         return false;
     }
+    counting.store(m_counted && m_counterOn);
     m_paused = false;
+    if (m_counted && !m_spare)
+        m_spare = decode();
     return true;
 }
 
@@ -316,6 +356,7 @@ bool SdlMusicPlayer::stop() {
     if (!m_music)
         return false;
     if (!isStopped()) {
+        counting.store(false);
         Mix_PauseMusic();
         m_paused = true;
     }
@@ -331,12 +372,26 @@ void SdlMusicPlayer::onMusicFinished() {
         QCoreApplication::postEvent(owner, new MusicFinishedEvent(currentPlayId.load()));
 }
 
+void SdlMusicPlayer::countFrames(int, void *, int bytes, void *) {
+    if (!counting.load())
+        return;
+    const long long frames = bytes / frameBytes.load();
+    if (framesLeft.fetch_sub(frames) - frames <= 0 && counting.exchange(false)) {
+        if (SdlMusicPlayer *owner = hookOwner.load())
+            QCoreApplication::postEvent(owner, new MusicFinishedEvent(currentPlayId.load()));
+    }
+}
+
 void SdlMusicPlayer::customEvent(QEvent *event) {
     if (event->type() != FinishedEvent) {
         MusicPlayer::customEvent(event);
         return;
     }
     const auto *notice = static_cast<MusicFinishedEvent *>(event);
-    if (notice->playId() == m_playId && m_music && isStopped())
-        emit finished();
+    if (notice->playId() != m_playId || !m_music || m_paused)
+        return;
+    // A counted end comes while FluidSynth still lets the last notes ring: cut that short, so
+    // the piece is stopped as it is at a real end.
+    haltQuietly();
+    emit finished();
 }

@@ -118,9 +118,10 @@ protected:
 
 private:
     bool fail(const QString &error);
-    bool load();
+    _Mix_Music *decode();
     void haltQuietly();
     static void onMusicFinished();
+    static void countFrames(int channel, void *stream, int bytes, void *data);
 
     std::function<bool()> m_deviceOpen;
     QString m_soundFont;
@@ -128,6 +129,12 @@ private:
     // What the decoder reads from: the music stream reads WAVE data from it while playing.
     std::vector<std::uint8_t> m_playable;
     _Mix_Music *m_music = nullptr;
+    // A second load of the same MIDI, ready to start from its beginning.
+    _Mix_Music *m_spare = nullptr;
+    double m_seconds = 0;
+    // The end of the current play is counted from the frames mixed, not awaited from SDL.
+    bool m_counted = false;
+    bool m_counterOn = false;
     // The music was cut off mid-piece and must be loaded again to start from its beginning.
     bool m_reload = false;
     bool m_paused = false;

@@ -269,6 +269,8 @@ private slots:
             << smf(vlq(0) + bytes({0xFF, 0x51, 3, 0, 0, 0}) + endOfTrack()) << "tempo of zero";
         QTest::newRow("status byte as data")
             << smf(vlq(0) + bytes({0x90, 60, 0x90, 60, 100}) + endOfTrack()) << "cut short";
+        QTest::newRow("escaped sysex")
+            << smf(vlq(0) + bytes({0xF7, 1, 0x7F}) + endOfTrack()) << "escaped";
         QTest::newRow("song position in a file")
             << smf(vlq(0) + bytes({0xF2, 0, 0}) + endOfTrack()) << "no place";
         QTest::newRow("reset byte in a file") << smf(vlq(0) + bytes({0xFF})) << "past the end";

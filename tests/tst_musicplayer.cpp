@@ -152,9 +152,8 @@ private slots:
             // The device's buffer may hold a little silence from before the play.
             const qint64 from = start + Rate / 10 + half * Rate / 2;
             const double level = rms(device.samples(from, from + Rate / 2));
-            QVERIFY2(level > 500, qPrintable(QStringLiteral("half second %1: rms %2")
-                                                 .arg(half)
-                                                 .arg(level)));
+            QVERIFY2(level > 500,
+                     qPrintable(QStringLiteral("half second %1: rms %2").arg(half).arg(level)));
         }
         // Music, not a clipped wall of noise.
         const std::vector<qint16> all = device.samples(start, start + 3 * Rate);
@@ -208,6 +207,43 @@ private slots:
         QCOMPARE(rms(device.samples(after + Rate / 10)), 0.0);
     }
 
+    // FluidSynth tells of a piece's end only seconds after its last note; the player counts
+    // the piece's own length instead, so the loop comes round without a long silence.
+    void midiLoopHasNoLongGap() {
+        DiskDevice device(m_dir.filePath("seam.raw"));
+        SdlMusicPlayer player([&] { return device.isOpen(); });
+        // A chord held for the whole piece of two seconds (four beats at 120 a minute).
+        QByteArray events = vlq(0) + bytes({0xC0, 48}); // strings: no decay while held
+        for (int key : {60, 64, 67})
+            events += vlq(0) + bytes({0x90, key, 110});
+        events += vlq(4 * 96) + bytes({0x80, 60, 0}) + vlq(0) + bytes({0x80, 64, 0}) + vlq(0) +
+                  bytes({0x80, 67, 0}) + endOfTrack();
+        QVERIFY(player.open(writeFile(smf(events, 96))));
+        QSignalSpy finished(&player, &MusicPlayer::finished);
+        connect(&player, &MusicPlayer::finished, &player, [&] { player.playAgainIfOn(true); });
+        const qint64 start = device.framesWritten();
+        QVERIFY(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 2, 10000);
+        player.close();
+        device.close();
+        // From the first sound to the end of the second pass, no stretch of silence over a
+        // tenth of a second.
+        const std::vector<qint16> out = device.samples(start);
+        auto loud = [](qint16 s) { return std::abs(int(s)) > 30; };
+        const auto first = std::find_if(out.begin(), out.end(), loud);
+        QVERIFY(first != out.end());
+        const auto last = std::find_if(out.rbegin(), out.rend(), loud).base();
+        QVERIFY2(last - first > 3 * Rate, "less than two passes were heard");
+        qint64 longest = 0, run = 0;
+        for (auto it = first; it != last; ++it) {
+            run = loud(*it) ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        QVERIFY2(
+            longest < Rate / 10,
+            qPrintable(QStringLiteral("%1 ms of silence in the loop").arg(1000 * longest / Rate)));
+    }
+
     // Rewind puts a MIDI piece back at its start, though its synthesizer cannot seek: the
     // chord at the start is heard again after stop, rewind, play.
     void rewindRestartsFromTheBeginning() {
@@ -252,7 +288,8 @@ private slots:
         QVERIFY(player.open(writeFile(chordThenRest(96 * 20))));
         QVERIFY(player.play());
         const QByteArray click = shortWave();
-        Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(click.constData(), int(click.size())), 1);
+        Mix_Chunk *chunk =
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(click.constData(), int(click.size())), 1);
         QVERIFY(chunk);
         QCOMPARE(Mix_PlayChannel(0, chunk, 0), 0);
         Mix_HaltChannel(0);
