@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace music;
@@ -493,6 +494,37 @@ private slots:
                                 mtrk(noteEvents(62) + bytes({0, 0x90})) + "garbage";
         const QByteArray copy = playable(check(file));
         QCOMPARE(copy, mthd(1, 2, 96) + track + mtrk(noteEvents(62)));
+    }
+
+    // The player counts this length to notice the end of a MIDI piece, so the tempo map
+    // matters: a tempo change in one track governs the others.
+    void measuresHowLongAPiecePlays_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("default tempo") << smf(noteEvents(60, 96), 96) << 0.5;
+        QTest::newRow("tempo change in the conductor track")
+            << mthd(1, 2, 96) +
+                   mtrk(vlq(96) + bytes({0xFF, 0x51, 3, 0x0F, 0x42, 0x40}) + endOfTrack()) +
+                   mtrk(vlq(0) + bytes({0x90, 60, 100}) + vlq(192) + bytes({0x80, 60, 0}) +
+                        endOfTrack())
+            << 1.5;
+        QTest::newRow("longest track sets the end")
+            << mthd(1, 2, 480) + mtrk(endOfTrack(480)) + mtrk(endOfTrack(4 * 480)) << 2.0;
+        QTest::newRow("tempo at the last tick is ignored")
+            << mthd(1, 2, 96) + mtrk(endOfTrack(96)) +
+                   mtrk(vlq(96) + bytes({0xFF, 0x51, 3, 0x0F, 0x42, 0x40}) + endOfTrack())
+            << 0.5;
+        QTest::newRow("WAVE frames") << pcmWave(11025) << 0.5;
+        QTest::newRow("MS ADPCM blocks") << msAdpcmWave() << 1000.0 / 8000;
+    }
+
+    void measuresHowLongAPiecePlays() {
+        QFETCH(QByteArray, file);
+        QFETCH(double, seconds);
+        const MusicCheck result = check(file);
+        QVERIFY2(result.reason.empty(), result.reason.c_str());
+        QVERIFY2(std::abs(result.seconds - seconds) < 1e-9,
+                 qPrintable(QString::number(result.seconds)));
     }
 
     void tooLargeFilesAreNotRead() {
