@@ -89,7 +89,7 @@ class SdlMusicPlayer final : public MusicPlayer {
     Q_OBJECT
 public:
     // DeviceOpen tells whether the mixer's audio device is open; the sound effects layer opens
-    // it (pass its HasOutput). Nothing is decoded without a device. SoundFont is the General
+    // it (pass its hasOutput). Nothing is decoded without a device. SoundFont is the General
     // MIDI soundfont FluidSynth plays MIDI files with.
     explicit SdlMusicPlayer(std::function<bool()> deviceOpen,
                             QString soundFont = defaultSoundFont(), QObject *parent = nullptr);
