@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a music file turned out to be once its bytes were walked. The decoder is chosen from
+// this, never from the file name.
+enum class MusicKind {
+    Refused, // broken or unsupported: no decoder may see it
+    Wave,    // RIFF WAVE
+    Midi,    // Standard MIDI File, bare or inside a RIFF RMID wrapper
+};
+
+// How the samples of an accepted WAVE are stored in its playable copy.
+enum class WaveEncoding {
+    None,     // not a WAVE
+    Pcm,      // integer PCM, 8 to 32 bits
+    Float,    // IEEE float, 32 bits (64-bit files are narrowed in the copy)
+    ALaw,     // G.711 A-law, 8 bits
+    MuLaw,    // G.711 mu-law, 8 bits
+    MsAdpcm,  // Microsoft ADPCM, 4 bits: the music stream cannot play it, it must be decoded first
+    ImaAdpcm, // IMA/DVI ADPCM, 4 bits: likewise
+};
+
+struct MusicCheck {
+    MusicKind kind = MusicKind::Refused;
+    // Why the file was refused, in a short English phrase; empty when accepted.
+    std::string reason;
+    WaveEncoding encoding = WaveEncoding::None;
+    // How long the piece plays: a MIDI to its last end-of-track through its tempo changes, a
+    // WAVE by its frames.
+    double seconds = 0;
+    // The bytes to hand to the decoder, rebuilt from the checked parts only:
+    // a WAVE holds one canonical "fmt " chunk then one "data" chunk of whole blocks (sampler
+    // loops, tags and every other chunk are left out, since the decoders trust them blindly);
+    // a MIDI is a bare SMF with a six-byte header and each track cut after its end-of-track.
+    std::vector<std::uint8_t> playable;
+};
+
+// Largest music file the game reads; larger ones are refused before being read.
+inline constexpr std::uint64_t MaxMusicFileBytes = 128u << 20;
+// Largest PCM an ADPCM file may expand to once decoded.
+inline constexpr std::uint64_t MaxDecodedWaveBytes = 256u << 20;
+
+// Walks the whole file; costs one pass over the bytes and never trusts a declared size.
+MusicCheck checkMusicFile(const std::uint8_t *data, std::size_t size);
+
+inline MusicCheck checkMusicFile(const std::vector<std::uint8_t> &bytes) {
+    return checkMusicFile(bytes.data(), bytes.size());
+}

@@ -1,0 +1,397 @@
+#include "MusicPlayer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMetaObject>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Reads at most the largest music file, in slices, so a device or a pipe that never ends is
+// refused instead of filling memory.
+bool readMusicFile(const QString &path, std::vector<std::uint8_t> &bytes, QString &error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (!file.isSequential() && std::uint64_t(file.size()) > MaxMusicFileBytes) {
+        error = QStringLiteral("the file is too large");
+        return false;
+    }
+    bytes.clear();
+    constexpr qint64 Slice = 1 << 20;
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + Slice);
+        const qint64 got = file.read(reinterpret_cast<char *>(bytes.data() + at), Slice);
+        if (got < 0) {
+            error = file.errorString();
+            return false;
+        }
+        bytes.resize(at + std::size_t(got));
+        if (got == 0)
+            return true;
+        if (bytes.size() > MaxMusicFileBytes) {
+            error = QStringLiteral("the file is too large");
+            return false;
+        }
+    }
+}
+
+// Checks the file's bytes; on success Playable holds what a decoder may see.
+bool readAndCheck(const QString &path, MusicCheck &check, QString &error) {
+    std::vector<std::uint8_t> bytes;
+    if (!readMusicFile(path, bytes, error))
+        return false;
+    check = checkMusicFile(bytes);
+    if (check.kind == MusicKind::Refused) {
+        error = QString::fromStdString(check.reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- SilentMusicPlayer -----------------------------------------------------------------------
+
+bool SilentMusicPlayer::open(const QString &path) {
+    close();
+    MusicCheck check;
+    if (!readAndCheck(path, check, m_error))
+        return false;
+    m_error.clear();
+    m_fileName = path;
+    m_open = true;
+    m_atStart = true;
+    return true;
+}
+
+void SilentMusicPlayer::close() {
+    m_open = false;
+    m_playing = false;
+    m_fileName.clear();
+}
+
+bool SilentMusicPlayer::rewind() {
+    if (!m_open)
+        return false;
+    m_playing = false;
+    m_atStart = true;
+    return true;
+}
+
+bool SilentMusicPlayer::play() {
+    if (!m_open)
+        return false;
+    if (!m_playing && m_atStart)
+        ++m_starts;
+    m_playing = true;
+    m_atStart = false;
+    return true;
+}
+
+bool SilentMusicPlayer::stop() {
+    if (!m_open)
+        return false;
+    m_playing = false;
+    return true;
+}
+
+void SilentMusicPlayer::endPiece() {
+    if (!m_playing)
+        return;
+    m_playing = false;
+    m_atStart = true;
+    QMetaObject::invokeMethod(this, &MusicPlayer::finished, Qt::QueuedConnection);
+}
+
+// ---- SdlMusicPlayer --------------------------------------------------------------------------
+
+namespace {
+
+// SDL calls the end hook and the frame counter on its audio thread, with the device locked.
+// They only read and write these atomics and post an event; the player's destructor removes
+// both first (which waits for a running one, as both take the device lock), so neither ever
+// sees a dead player.
+std::atomic<SdlMusicPlayer *> hookOwner{nullptr};
+std::atomic<unsigned> currentPlayId{0};
+// Frames of the current MIDI play still to come before its last end-of-track, counted while
+// counting is on: FluidSynth reports the end of a piece only seconds after its last note, which
+// would leave a long silence in every loop.
+std::atomic<long long> framesLeft{0};
+std::atomic<bool> counting{false};
+std::atomic<int> frameBytes{4};
+
+// Pieces shorter than this are left to the end hook: restarting them by the counter would keep
+// the GUI thread loading synthesizers.
+constexpr double CountedMinimumSeconds = 1.0;
+
+const QEvent::Type FinishedEvent = QEvent::Type(QEvent::registerEventType());
+
+class MusicFinishedEvent : public QEvent {
+public:
+    explicit MusicFinishedEvent(unsigned playId) : QEvent(FinishedEvent), m_playId(playId) {}
+    unsigned playId() const { return m_playId; }
+
+private:
+    unsigned m_playId;
+};
+
+// A WAVE in memory around 16-bit samples, for the music stream.
+std::vector<std::uint8_t> pcmWave(const SDL_AudioSpec &spec, const Uint8 *samples, Uint32 bytes) {
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + bytes);
+    auto put = [&out](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            out.push_back(std::uint8_t(value >> (8 * i)));
+    };
+    auto putId = [&out](const char *id) { out.insert(out.end(), id, id + 4); };
+    const std::uint32_t blockAlign = 2u * spec.channels;
+    putId("RIFF");
+    put(36 + bytes, 4);
+    putId("WAVE");
+    putId("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(spec.channels, 2);
+    put(std::uint32_t(spec.freq), 4);
+    put(std::uint32_t(spec.freq) * blockAlign, 4);
+    put(blockAlign, 2);
+    put(16, 2);
+    putId("data");
+    put(bytes, 4);
+    out.insert(out.end(), samples, samples + bytes);
+    return out;
+}
+
+// The music stream cannot read ADPCM, so it gets the samples decoded by SDL's own WAVE loader,
+// which handles both ADPCM kinds. The copy was checked before this is called.
+bool decodeAdpcm(std::vector<std::uint8_t> &wave, QString &error) {
+    SDL_RWops *stream = SDL_RWFromConstMem(wave.data(), int(wave.size()));
+    SDL_AudioSpec spec;
+    Uint8 *samples = nullptr;
+    Uint32 bytes = 0;
+    if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &samples, &bytes)) {
+        error = QString::fromUtf8(SDL_GetError());
+        return false;
+    }
+    const bool usable = spec.format == AUDIO_S16LSB && bytes >= 2u * spec.channels;
+    if (usable)
+        wave = pcmWave(spec, samples, bytes - bytes % (2u * spec.channels));
+    SDL_FreeWAV(samples);
+    if (!usable)
+        error = QStringLiteral("the ADPCM data decodes to nothing");
+    return usable;
+}
+
+} // namespace
+
+SdlMusicPlayer::SdlMusicPlayer(std::function<bool()> deviceOpen, QString soundFont, QObject *parent)
+    : MusicPlayer(parent), m_deviceOpen(std::move(deviceOpen)), m_soundFont(std::move(soundFont)) {}
+
+SdlMusicPlayer::~SdlMusicPlayer() {
+    close();
+    if (hookOwner.load() == this) {
+        Mix_HookMusicFinished(nullptr);
+        if (m_counterOn)
+            Mix_UnregisterEffect(MIX_CHANNEL_POST, &SdlMusicPlayer::countFrames);
+        hookOwner.store(nullptr);
+    }
+}
+
+QString SdlMusicPlayer::defaultSoundFont() {
+    return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+}
+
+bool SdlMusicPlayer::fail(const QString &error) {
+    close();
+    m_error = error;
+    return false;
+}
+
+bool SdlMusicPlayer::open(const QString &path) {
+    close();
+    m_error.clear();
+    MusicCheck check;
+    QString error;
+    // The file is judged before any decoder sees a byte of it.
+    if (!readAndCheck(path, check, error))
+        return fail(error);
+    if (!m_deviceOpen || !m_deviceOpen())
+        return fail(QStringLiteral("no sound output"));
+    if (check.encoding == WaveEncoding::MsAdpcm || check.encoding == WaveEncoding::ImaAdpcm) {
+        if (!decodeAdpcm(check.playable, error))
+            return fail(error);
+    }
+    m_kind = check.kind;
+    m_seconds = check.seconds;
+    m_playable = std::move(check.playable);
+    if (m_kind == MusicKind::Midi) {
+        // FluidSynth, with our soundfont: a Timidity set-up found on the machine would
+        // otherwise be tried first and play with its own instruments, if any.
+        SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
+        Mix_SetSoundFonts(QFile::encodeName(m_soundFont).constData());
+    }
+    m_music = decode();
+    if (!m_music)
+        return fail(QString::fromUtf8(Mix_GetError()));
+    return true;
+}
+
+_Mix_Music *SdlMusicPlayer::decode() {
+    SDL_RWops *stream = SDL_RWFromConstMem(m_playable.data(), int(m_playable.size()));
+    if (!stream)
+        return nullptr;
+    ++m_decoderCalls;
+    return Mix_LoadMUSType_RW(stream, m_kind == MusicKind::Midi ? MUS_MID : MUS_WAV, 1);
+}
+
+void SdlMusicPlayer::close() {
+    if (m_music) {
+        haltQuietly();
+        Mix_FreeMusic(m_music);
+        m_music = nullptr;
+    }
+    if (m_spare) {
+        Mix_FreeMusic(m_spare);
+        m_spare = nullptr;
+    }
+    m_playable.clear();
+    m_playable.shrink_to_fit();
+    m_kind = MusicKind::Refused;
+    m_seconds = 0;
+    m_reload = false;
+    m_paused = false;
+}
+
+// A stop of our own making is no end of the piece: it gives no notice, and a notice of the
+// play it cuts short is dropped when it arrives (its play id is stale).
+void SdlMusicPlayer::haltQuietly() {
+    // A MIDI cut off mid-piece does not go back to its start on the mixer's side (its
+    // synthesizer cannot seek), so its next start needs a fresh load; a WAVE always goes back.
+    if (m_kind == MusicKind::Midi && (m_paused || Mix_PlayingMusic()))
+        m_reload = true;
+    counting.store(false);
+    ++m_playId;
+    currentPlayId.store(m_playId);
+    if (hookOwner.load() == this)
+        Mix_HookMusicFinished(nullptr);
+    Mix_HaltMusic();
+    if (hookOwner.load() == this)
+        Mix_HookMusicFinished(&SdlMusicPlayer::onMusicFinished);
+    m_paused = false;
+}
+
+bool SdlMusicPlayer::rewind() {
+    if (!m_music)
+        return false;
+    haltQuietly();
+    return true;
+}
+
+bool SdlMusicPlayer::play() {
+    if (!m_music)
+        return false;
+    if (m_paused && Mix_PausedMusic()) {
+        Mix_ResumeMusic();
+        m_paused = false;
+        counting.store(m_counted);
+        return true;
+    }
+    if (!isStopped())
+        return true;
+    if (m_reload) {
+        // The spare, loaded while the last play went on, spares a gap in the loop.
+        Mix_FreeMusic(m_music);
+        m_music = m_spare ? m_spare : decode();
+        m_spare = nullptr;
+        m_reload = false;
+        if (!m_music) {
+            m_error = QString::fromUtf8(Mix_GetError());
+            close();
+            return false;
+        }
+    }
+    ++m_playId;
+    currentPlayId.store(m_playId);
+    hookOwner.store(this);
+    Mix_HookMusicFinished(&SdlMusicPlayer::onMusicFinished);
+    m_counted = m_kind == MusicKind::Midi && m_seconds >= CountedMinimumSeconds;
+    if (m_counted && !m_counterOn) {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        frameBytes.store(std::max(1, SDL_AUDIO_BITSIZE(format) / 8 * channels));
+        m_counterOn = Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlMusicPlayer::countFrames, nullptr,
+                                         nullptr) != 0;
+    }
+    if (m_counted) {
+        int rate = 0;
+        Mix_QuerySpec(&rate, nullptr, nullptr);
+        framesLeft.store(std::llround(m_seconds * rate));
+    }
+    // Once through; the main window decides whether the piece comes round again.
+    if (Mix_PlayMusic(m_music, 1) != 0) {
+        m_error = QString::fromUtf8(Mix_GetError());
+        return false;
+    }
+    counting.store(m_counted && m_counterOn);
+    m_paused = false;
+    if (m_counted && !m_spare)
+        m_spare = decode();
+    return true;
+}
+
+bool SdlMusicPlayer::stop() {
+    if (!m_music)
+        return false;
+    if (!isStopped()) {
+        counting.store(false);
+        Mix_PauseMusic();
+        m_paused = true;
+    }
+    return true;
+}
+
+bool SdlMusicPlayer::isStopped() const {
+    return !m_music || m_paused || !Mix_PlayingMusic();
+}
+
+void SdlMusicPlayer::onMusicFinished() {
+    if (SdlMusicPlayer *owner = hookOwner.load())
+        QCoreApplication::postEvent(owner, new MusicFinishedEvent(currentPlayId.load()));
+}
+
+void SdlMusicPlayer::countFrames(int, void *, int bytes, void *) {
+    if (!counting.load())
+        return;
+    const long long frames = bytes / frameBytes.load();
+    if (framesLeft.fetch_sub(frames) - frames <= 0 && counting.exchange(false)) {
+        if (SdlMusicPlayer *owner = hookOwner.load())
+            QCoreApplication::postEvent(owner, new MusicFinishedEvent(currentPlayId.load()));
+    }
+}
+
+void SdlMusicPlayer::customEvent(QEvent *event) {
+    if (event->type() != FinishedEvent) {
+        MusicPlayer::customEvent(event);
+        return;
+    }
+    const auto *notice = static_cast<MusicFinishedEvent *>(event);
+    if (notice->playId() != m_playId || !m_music || m_paused)
+        return;
+    // A counted end comes while FluidSynth still lets the last notes ring: cut that short, so
+    // the piece is stopped as it is at a real end.
+    haltQuietly();
+    emit finished();
+}
