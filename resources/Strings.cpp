@@ -91,6 +91,7 @@ constexpr StringEntry stringTable[] = {
     {sFileMenuCaption, "File"},
     {sOptionsMenuCaption, "Options"},
     {sHelpMenuCaption, "Help"},
+    {sPictureTooSmall, "The picture is too small for %1 x %2 pieces."},
 };
 
 constexpr bool isSortedById() {

@@ -95,6 +95,8 @@ enum StringId : int {
     sFileMenuCaption = 65280,
     sOptionsMenuCaption = 65281,
     sHelpMenuCaption = 65282,
+    // Main window: a new number of pieces the picture cannot give
+    sPictureTooSmall = 65290,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)
