@@ -4,8 +4,11 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QScreen>
+#include <QTreeView>
 
 namespace {
 
@@ -44,8 +47,26 @@ PictureDialog::PictureDialog(QWidget *parent, const QString &startFolder)
     if (auto *Grid = qobject_cast<QGridLayout *>(layout()))
         Grid->addWidget(m_preview, 0, Grid->columnCount(), Grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
-    // Room for the file list's columns beside the preview.
-    resize(sizeHint().expandedTo(QSize(860, 460)));
+    fitColumns();
+    // Room for the file list's columns beside the preview, within the screen.
+    QSize size = sizeHint().expandedTo(QSize(960, 460));
+    if (const QScreen *screen = parent ? parent->screen() : this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
+}
+
+// The size, type and date of each file are read whole, whatever the font and the scale; the
+// name takes the room they leave, and a long one loses its middle, not its extension.
+void PictureDialog::fitColumns() {
+    auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    details->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView *header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 QString PictureDialog::execute() {

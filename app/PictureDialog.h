@@ -14,6 +14,7 @@ public:
     QString execute();
 
 private:
+    void fitColumns();
     void showPreview(const QString &fileName);
     QLabel *m_preview;
 };

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QWindow>
 
 class TestPictureSources : public MainFixture {
@@ -398,6 +399,32 @@ private slots:
         // Hidden, it stays hidden through a rebuild.
         main->numberedTilesAction->trigger();
         QVERIFY(!preview->isVisible());
+    }
+
+    // Regression: the picture dialog cut its Size, Type and Date columns (and their headers)
+    // to a few letters beside the preview.
+    void pictureDialogColumnsReadWhole() {
+        writePicture("Photo.bmp", QSize(300, 240));
+        writePicture("A picture whose name is long enough to be shortened.bmp", QSize(30, 24));
+        auto main = makeWindow();
+        QStringList clipped;
+        int names = 0;
+        whenModal([&](QWidget *modal) {
+            auto *view = modal->findChild<QTreeView *>("treeView");
+            QVERIFY(view);
+            const QModelIndex folder = view->rootIndex();
+            QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(folder) >= 2; }));
+            // The file details come in after the names.
+            QTest::qWait(100);
+            names = view->model()->rowCount(folder);
+            clipped = clippedCells(view, {0}); // a long name may lose its middle
+            QVERIFY(view->columnWidth(0) >= 150);
+            QVERIFY(modal->frameGeometry().width() <= modal->screen()->availableGeometry().width());
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        main->openPictureAction->trigger();
+        QCOMPARE(names, 2);
+        QCOMPARE(clipped, QStringList());
     }
 
     // Regression: the thumbnail stayed on top of everything and hid the scramble question
