@@ -61,7 +61,8 @@ void OuterSize::check() {
     if (m_triesLeft <= 0 || !m_window->isVisible() || m_outer.isEmpty())
         return;
     const bool newFrame = frame() != m_frame;
-    const bool sizePutBack = !frame().isNull() && m_window->size() == clientFor(m_outer, QSize()) &&
+    const bool sizePutBack = !frame().isNull() &&
+                             m_window->size() == clientFor(m_outer, QSize(0, 0)) &&
                              m_window->size() != clientFor(m_outer, frame());
     if (newFrame || sizePutBack) {
         --m_triesLeft;

@@ -6,11 +6,16 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+// How long the first placement waits for the window manager's frame.
+constexpr int placeCheckInterval = 50; // ms
+constexpr int placeCheckTicks = 20;
 
 // The nearest top-left corner that keeps a window of that outer size within the area.
 QPoint keptWithin(QPoint corner, QSize outer, const QRect &area) {
@@ -96,6 +101,9 @@ ThumbnailWindow::ThumbnailWindow(QWidget *parent)
 
     move(229, 181);
     m_outerSize = new OuterSize(this, OuterSize::KeepPosition);
+    m_placeCheck = new QTimer(this);
+    m_placeCheck->setInterval(placeCheckInterval);
+    connect(m_placeCheck, &QTimer::timeout, this, &ThumbnailWindow::checkPlace);
     loadTexts();
 }
 
@@ -157,7 +165,38 @@ void ThumbnailWindow::place(QSize outer, bool wasHidden) {
     }
     // A place the player chose is kept while the new size still fits it.
     if (wasHidden || !available.contains(now) || now.intersects(keepClear))
-        move(placeBeside(outer, owner->frameGeometry(), keepClear, available));
+        moveFrameTo(placeBeside(outer, owner->frameGeometry(), keepClear, available));
+}
+
+bool ThumbnailWindow::frameKnown() const {
+    return frameGeometry() != geometry();
+}
+
+// Until the window manager has framed the window, the window system takes a position for the
+// client area's: the owner's frame edges are added to it, and the place is checked again as
+// soon as the real frame is known.
+void ThumbnailWindow::moveFrameTo(QPoint corner) {
+    if (frameKnown() || !parentWidget()) {
+        move(corner);
+        return;
+    }
+    const QWidget *owner = parentWidget()->window();
+    move(corner + (owner->geometry().topLeft() - owner->frameGeometry().topLeft()));
+    m_pendingCorner = corner;
+    m_placeTicks = 0;
+    m_placeCheck->start();
+}
+
+void ThumbnailWindow::checkPlace() {
+    if (++m_placeTicks >= placeCheckTicks)
+        m_placeCheck->stop();
+    if (!m_pendingCorner || !isVisible() || !frameKnown())
+        return;
+    m_placeCheck->stop();
+    const QPoint corner = *m_pendingCorner;
+    m_pendingCorner.reset();
+    if (frameGeometry().topLeft() != corner)
+        move(corner);
 }
 
 void ThumbnailWindow::showPicture(const QImage &picture) {
@@ -171,6 +210,7 @@ void ThumbnailWindow::showPicture(const QImage &picture) {
     if (wasHidden) {
         resize(client); // shown at once in about its size; apply() then fits the real frame
         show();
+        checkPlace();
     }
     m_outerSize->apply(outer);
     raise();

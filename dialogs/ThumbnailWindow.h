@@ -6,6 +6,10 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
+class QTimer;
+
 // Paints a picture as large as its area allows with its proportions kept, centred. It keeps no
 // copy of the picture itself: only a reduction made once per picture, at most twice the size
 // it is first shown at, and the image of the size now shown, smoothed from that reduction.
@@ -64,7 +68,14 @@ private:
     QRect availableArea() const;
     QSize frameEstimate() const;
     void place(QSize outer, bool wasHidden);
+    bool frameKnown() const;
+    // Puts the frame's top-left corner there, the frame included even before it is known.
+    void moveFrameTo(QPoint corner);
+    void checkPlace();
 
     FittedImage *m_image;
     OuterSize *m_outerSize;
+    QTimer *m_placeCheck;
+    std::optional<QPoint> m_pendingCorner; // where the frame goes once it is known
+    int m_placeTicks = 0;
 };
