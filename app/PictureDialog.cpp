@@ -2,6 +2,7 @@
 
 #include "Strings.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -10,9 +11,13 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int previewSide = 200;
+// The name column is never narrower than this many characters of the list's font.
+constexpr int minNameCharacters = 24;
 // Previews of larger pictures are skipped: the dialog must stay quick for any file.
 constexpr qint64 previewPixelLimit = 100'000'000;
 
@@ -56,17 +61,39 @@ PictureDialog::PictureDialog(QWidget *parent, const QString &startFolder)
 }
 
 // The size, type and date of each file are read whole, whatever the font and the scale; the
-// name takes the room they leave, and a long one loses its middle, not its extension.
+// name takes the room they leave, but never less than a usual file name needs (the list then
+// scrolls across), and a long one loses its middle, not its extension.
 void PictureDialog::fitColumns() {
-    auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
-    if (!details)
+    m_details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!m_details)
         return;
-    details->setTextElideMode(Qt::ElideMiddle);
-    QHeaderView *header = details->header();
+    m_details->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView *header = m_details->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
     for (int column = 1; column < header->count(); ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != 0)
+            fitNameColumn();
+    });
+    m_details->viewport()->installEventFilter(this);
+}
+
+void PictureDialog::fitNameColumn() {
+    QHeaderView *header = m_details->header();
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    const int least = m_details->fontMetrics().averageCharWidth() * minNameCharacters;
+    header->resizeSection(0, std::max(least, m_details->viewport()->width() - others));
+}
+
+bool PictureDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (m_details && watched == m_details->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QFileDialog::eventFilter(watched, event);
 }
 
 QString PictureDialog::execute() {

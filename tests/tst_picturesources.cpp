@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -410,6 +411,8 @@ private slots:
         QStringList clipped;
         int names = 0;
         whenModal([&](QWidget *modal) {
+            // Closed whatever the checks find, so that a failure cannot leave it waiting.
+            const auto close = qScopeGuard([modal] { qobject_cast<QDialog *>(modal)->reject(); });
             auto *view = modal->findChild<QTreeView *>("treeView");
             QVERIFY(view);
             const QModelIndex folder = view->rootIndex();
@@ -417,10 +420,14 @@ private slots:
             // The file details come in after the names.
             QTest::qWait(100);
             names = view->model()->rowCount(folder);
-            clipped = clippedCells(view, {0}); // a long name may lose its middle
-            QVERIFY(view->columnWidth(0) >= 150);
+            clipped = clippedCells(view, {0}); // a long name may lose its middle...
+            // ...but a usual one is read whole, even on a small screen.
+            for (int row = 0; row < names; ++row) {
+                const QModelIndex name = view->model()->index(row, 0, folder);
+                if (name.data().toString() == "Photo.bmp")
+                    QVERIFY(view->sizeHintForIndex(name).width() <= view->columnWidth(0));
+            }
             QVERIFY(modal->frameGeometry().width() <= modal->screen()->availableGeometry().width());
-            qobject_cast<QDialog *>(modal)->reject();
         });
         main->openPictureAction->trigger();
         QCOMPARE(names, 2);
