@@ -154,9 +154,8 @@ BmpCheck checkBmpFile(QIODevice &device) {
                         .arg(compression)
                         .arg(bits));
     if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min())
-        return fail(QStringLiteral("it declares an impossible size (%1 x %2)")
-                        .arg(width)
-                        .arg(height));
+        return fail(
+            QStringLiteral("it declares an impossible size (%1 x %2)").arg(width).arg(height));
     result.topDown = height < 0;
     result.width = int(width);
     result.height = int(result.topDown ? -height : height);

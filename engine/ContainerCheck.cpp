@@ -53,12 +53,23 @@ QString checkPngFile(QIODevice &device) {
             height = qFromBigEndian<quint32>(header + 4);
             depth = header[8];
             switch (header[9]) {
-            case 0: channels = 1; break;
-            case 2: channels = 3; break;
-            case 3: channels = 1; break;
-            case 4: channels = 2; break;
-            case 6: channels = 4; break;
-            default: return QStringLiteral("its colour type is unknown");
+            case 0:
+                channels = 1;
+                break;
+            case 2:
+                channels = 3;
+                break;
+            case 3:
+                channels = 1;
+                break;
+            case 4:
+                channels = 2;
+                break;
+            case 6:
+                channels = 4;
+                break;
+            default:
+                return QStringLiteral("its colour type is unknown");
             }
             if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)
                 return QStringLiteral("its bit depth is impossible");

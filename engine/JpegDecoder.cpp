@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -276,10 +276,10 @@ std::int64_t JpegLayout::coefficientBytes() const {
         }
         const std::int64_t w = (std::int64_t(width) * components[c].h + hMax - 1) / hMax;
         const std::int64_t h = (std::int64_t(height) * components[c].v + vMax - 1) / vMax;
-        const std::int64_t across = ((w + 7) / 8 + components[c].h - 1) / components[c].h *
-                                    components[c].h;
-        const std::int64_t down = ((h + 7) / 8 + components[c].v - 1) / components[c].v *
-                                  components[c].v;
+        const std::int64_t across =
+            ((w + 7) / 8 + components[c].h - 1) / components[c].h * components[c].h;
+        const std::int64_t down =
+            ((h + 7) / 8 + components[c].v - 1) / components[c].v * components[c].v;
         bytes += across * down * 64 * std::int64_t(sizeof(JCOEF));
     }
     return bytes;
@@ -462,14 +462,29 @@ static void placeStrip(const unsigned char *strip, int rows, int y0, int width, 
     const std::ptrdiff_t w = width, h = height, s = stridePixels;
     std::ptrdiff_t base = 0, ax = 1, ay = s;
     switch (orientation) {
-    case 2: base = w - 1, ax = -1, ay = s; break;
-    case 3: base = (h - 1) * s + w - 1, ax = -1, ay = -s; break;
-    case 4: base = (h - 1) * s, ax = 1, ay = -s; break;
-    case 5: base = 0, ax = s, ay = 1; break;
-    case 6: base = h - 1, ax = s, ay = -1; break;
-    case 7: base = (w - 1) * s + h - 1, ax = -s, ay = -1; break;
-    case 8: base = (w - 1) * s, ax = -s, ay = 1; break;
-    default: break;
+    case 2:
+        base = w - 1, ax = -1, ay = s;
+        break;
+    case 3:
+        base = (h - 1) * s + w - 1, ax = -1, ay = -s;
+        break;
+    case 4:
+        base = (h - 1) * s, ax = 1, ay = -s;
+        break;
+    case 5:
+        base = 0, ax = s, ay = 1;
+        break;
+    case 6:
+        base = h - 1, ax = s, ay = -1;
+        break;
+    case 7:
+        base = (w - 1) * s + h - 1, ax = -s, ay = -1;
+        break;
+    case 8:
+        base = (w - 1) * s, ax = -s, ay = 1;
+        break;
+    default:
+        break;
     }
     auto *out = reinterpret_cast<std::uint32_t *>(bits);
     const auto *in = reinterpret_cast<const std::uint32_t *>(strip);
@@ -611,9 +626,8 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
         copy = file.readAll();
         data = reinterpret_cast<const unsigned char *>(copy.constData());
     }
-    const std::int64_t available = data == reinterpret_cast<const unsigned char *>(copy.constData())
-                                       ? copy.size()
-                                       : size;
+    const std::int64_t available =
+        data == reinterpret_cast<const unsigned char *>(copy.constData()) ? copy.size() : size;
 
     const JpegLayout layout = scanJpegLayout(data, available);
     if (!layout.fault.isEmpty())

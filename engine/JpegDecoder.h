@@ -30,12 +30,12 @@ struct JpegLayout {
     int height = 0;
     std::vector<Component> components;
     std::vector<Scan> scans;
-    bool endMarker = false;     // a real EOI was found
-    bool cutInData = false;     // the file ends inside a scan's entropy-coded data
-    bool cutInSegment = false;  // the file ends inside a marker segment
-    bool tooManyScans = false;  // the walk stopped counting
-    int orientation = 1;        // EXIF orientation, 1 to 8
-    QString fault;              // a structural fault found by the walk, empty when none
+    bool endMarker = false;    // a real EOI was found
+    bool cutInData = false;    // the file ends inside a scan's entropy-coded data
+    bool cutInSegment = false; // the file ends inside a marker segment
+    bool tooManyScans = false; // the walk stopped counting
+    int orientation = 1;       // EXIF orientation, 1 to 8
+    QString fault;             // a structural fault found by the walk, empty when none
 
     // Blocks of 8 x 8 samples that component c holds.
     std::int64_t blocks(int c) const;
