@@ -91,6 +91,10 @@ constexpr StringEntry stringTable[] = {
     {sFileMenuCaption, "File"},
     {sOptionsMenuCaption, "Options"},
     {sHelpMenuCaption, "Help"},
+    {sFilterPng, "PNG image"},
+    {sFilterGif, "GIF image"},
+    {sFilterWebp, "WebP image"},
+    {sFilterTiff, "TIFF image"},
 };
 
 constexpr bool isSortedById() {
