@@ -688,7 +688,7 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
     job.ranOut = false;
     job.lastScan = 0;
     job.work = 0;
-    job.workLimit = maxJpegScanWork;
+    job.workLimit = maxJpegScanWork + maxJpegScanWork / 4; // libjpeg pads interleaved scans
     job.memoryLimit = long(std::max<std::int64_t>(allowance - available, 1 << 20));
     job.orientation = layout.orientation;
     job.scaleDenom = 1;

@@ -153,6 +153,24 @@ QImage readByContent(const QString &fileName, QSize minimum, int previewSide) {
         throw PictureError(tooLargeMessage(fileName, size.width(), size.height()));
     if (size.width() < minimum.width() || size.height() < minimum.height())
         throw PictureError(tooSmallMessage(fileName, size.width(), size.height(), minimum));
+    // Sixteen bits a channel decode to eight bytes a pixel before our four: the two together
+    // must fit the same memory allowance as every other decoder.
+    const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    if (depth > 32) {
+        const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+        const std::int64_t needed = pixels * (depth / 8 + 4);
+        const std::int64_t allowed = pixels * 4 * 3 / 2 + decoderMemorySlack;
+        if (needed > allowed)
+            throw PictureError(QStringLiteral("The picture \"%1\" (%2 x %3 pixels, %4 bits a "
+                                              "pixel) would take %5 MB to decode; the limit is "
+                                              "%6 MB.")
+                                   .arg(fileName)
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(depth)
+                                   .arg(needed >> 20)
+                                   .arg(allowed >> 20));
+    }
     return readChecked(reader, fileName, QString::fromLatin1(format.toUpper()));
 }
 

@@ -243,6 +243,9 @@ void TestPictureLoader::goodFileLoads_data() {
 
     // The kinds Qt's plugins decode, by content.
     QTest::newRow("png") << "good.png" << encoded(picture, "png") << picture << 0;
+    QTest::newRow("png of 16 bits a channel")
+        << "deep.png" << encoded(picture.convertToFormat(QImage::Format_RGBX64), "png") << picture
+        << 0;
     QTest::newRow("PNG holding a JPEG") << "photo.png" << jpeg << picture << 8;
     QTest::newRow("GIF holding a PNG") << "drawing.gif" << encoded(picture, "png") << picture << 0;
     auto greyLevel = [](int x, int y) { return (x * 4 + y) & 0xFF; };
