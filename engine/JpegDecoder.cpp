@@ -662,6 +662,19 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
         if (!layout.complete())
             throw refuse(QStringLiteral("the file is cut short: scans are missing"));
     }
+    // Huffman codes are at least a bit long: every block of a sequential scan takes two (its DC
+    // difference and an end of block), every block of a progressive DC scan one. Data shorter
+    // than that ends before the image does, whatever follows it.
+    if (!layout.arithmetic)
+        for (const JpegLayout::Scan &scan : layout.scans) {
+            if (layout.progressive && scan.se > 0)
+                continue; // end-of-band runs cover thousands of blocks in a few bits
+            std::int64_t blocks = 0;
+            for (int c : scan.components)
+                blocks += layout.blocks(c);
+            if (scan.dataBytes * 8 < blocks * (layout.progressive ? 1 : 2))
+                throw refuse(QStringLiteral("its image data is far too short for its size"));
+        }
     if (!layout.everyComponentCovered())
         throw refuse(QStringLiteral("a colour component has no image data"));
 

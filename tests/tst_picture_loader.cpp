@@ -604,12 +604,18 @@ void TestPictureLoader::forgedFileRefusedWithinBudget() {
     const QString path = write(name, bytes);
     QElapsedTimer timer;
     timer.start();
-    QVERIFY_THROWS_EXCEPTION(PictureError, loadPictureFile(path, QSize(4, 4)));
+    QString reason;
+    try {
+        loadPictureFile(path, QSize(4, 4));
+    } catch (const PictureError &error) {
+        reason = QString::fromUtf8(error.what());
+    }
     const qint64 gameMs = timer.restart();
+    QVERIFY2(!reason.isEmpty(), "the file was accepted");
     QVERIFY_THROWS_EXCEPTION(PictureError, loadPicturePreview(path, 200));
     const qint64 previewMs = timer.elapsed();
-    qDebug("%lld bytes refused in %lld ms, the preview in %lld ms", qint64(bytes.size()), gameMs,
-           previewMs);
+    qDebug("%lld bytes refused in %lld ms, the preview in %lld ms: %s", qint64(bytes.size()),
+           gameMs, previewMs, qPrintable(reason));
     // Only a sanity bound: the time goals are measured by bench/bench_load.
     QVERIFY(gameMs < 20'000 && previewMs < 20'000);
 }
