@@ -188,8 +188,11 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) {
                                 later += multiplier[j];
                         }
                         const std::uint32_t r =
-                            cell > from ? stateRank + multiplier[i] * std::uint32_t(cell - from - earlier) + later
-                                        : stateRank - multiplier[i] * std::uint32_t(from - cell - earlier) - later;
+                            cell > from
+                                ? stateRank + multiplier[i] * std::uint32_t(cell - from - earlier) +
+                                      later
+                                : stateRank - multiplier[i] * std::uint32_t(from - cell - earlier) -
+                                      later;
                         __builtin_prefetch(&seen[r], 1);
                         const std::uint64_t packed =
                             (stateCells & ~(std::uint64_t(15) << (4 * i))) |
@@ -277,7 +280,8 @@ std::shared_ptr<const PatternSet> PatternSet::create(int columns, int rows,
     std::vector<std::future<bool>> workers;
     for (std::size_t i = 1; i < set->m_databases.size(); ++i) {
         PatternDatabase *db = &set->m_databases[i];
-        workers.push_back(std::async(std::launch::async, [db, &cancel] { return db->build(cancel); }));
+        workers.push_back(
+            std::async(std::launch::async, [db, &cancel] { return db->build(cancel); }));
     }
     bool built = set->m_databases[0].build(cancel);
     for (std::future<bool> &worker : workers)

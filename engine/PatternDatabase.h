@@ -88,9 +88,8 @@ public:
     // verified), otherwise builds them, one worker thread per large table, and writes the cache
     // file when cacheFolder is not empty. Returns nullptr when cancelled or the shape has no
     // partition.
-    static std::shared_ptr<const PatternSet> create(int columns, int rows,
-                                                    const std::string &cacheFolder,
-                                                    const std::atomic<bool> &cancel);
+    static std::shared_ptr<const PatternSet>
+    create(int columns, int rows, const std::string &cacheFolder, const std::atomic<bool> &cancel);
 
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }

@@ -281,7 +281,9 @@ public:
 
     // Brings piece to target by the fewest steps that keep every locked cell still. The blank
     // and the piece are the whole search state: the other pieces shift as the blank passes.
-    bool placePiece(Work &work, int piece, int target) {
+    // Among the shortest ways, the one leaving the blank nearest to the cell towards wins, so
+    // the next placement starts closer (towards < 0: the first one found).
+    bool placePiece(Work &work, int piece, int target, int towards = -1) {
         const int n = m_cells;
         int tile = work.where[piece];
         if (tile == target)
@@ -293,27 +295,42 @@ public:
         mark(start, start);
         m_queue.clear();
         m_queue.push_back(start);
-        for (std::size_t head = 0; head < m_queue.size(); ++head) {
-            const int state = m_queue[head];
-            tile = state / n;
-            const int blank = state % n;
-            for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
-                const int cell = *next;
-                if (work.locked[cell])
-                    continue;
-                const int movedTile = cell == tile ? blank : tile;
-                const int nextState = movedTile * n + cell;
-                if (m_stamp[nextState] == m_generation)
-                    continue;
-                mark(nextState, state);
-                if (movedTile == target) {
-                    replay(work, nextState);
-                    return true;
+        int best = -1, bestDistance = INT_MAX;
+        for (std::size_t head = 0; head < m_queue.size() && best < 0;) {
+            for (const std::size_t levelEnd = m_queue.size(); head < levelEnd; ++head) {
+                const int state = m_queue[head];
+                tile = state / n;
+                const int blank = state % n;
+                for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
+                    const int cell = *next;
+                    if (work.locked[cell])
+                        continue;
+                    const int movedTile = cell == tile ? blank : tile;
+                    const int nextState = movedTile * n + cell;
+                    if (m_stamp[nextState] == m_generation)
+                        continue;
+                    mark(nextState, state);
+                    if (movedTile != target) {
+                        m_queue.push_back(nextState);
+                        continue;
+                    }
+                    if (towards < 0) {
+                        replay(work, nextState);
+                        return true;
+                    }
+                    const int distance = std::abs(cell % m_columns - towards % m_columns) +
+                                         std::abs(cell / m_columns - towards / m_columns);
+                    if (distance < bestDistance) {
+                        best = nextState;
+                        bestDistance = distance;
+                    }
                 }
-                m_queue.push_back(nextState);
             }
         }
-        return false;
+        if (best < 0)
+            return false;
+        replay(work, best);
+        return true;
     }
 
     // Moves the blank to target by the shortest way around the locked cells and avoid.
@@ -419,9 +436,13 @@ bool walkPiece(Work &work, Searcher &searcher, int piece, int target) {
     return true;
 }
 
-bool place(Work &work, Searcher &searcher, Placement placement, int piece, int target) {
-    return placement == Placement::Search ? searcher.placePiece(work, piece, target)
-                                          : walkPiece(work, searcher, piece, target);
+bool place(Work &work, Searcher &searcher, Placement placement, int piece, int target,
+           int towards = -1) {
+    if (placement == Placement::Search)
+        return searcher.placePiece(work, piece, target, towards);
+    // The walk cannot leave a corner it has entered beside a locked cell; a search takes over
+    // from where it stopped in that case.
+    return walkPiece(work, searcher, piece, target) || searcher.placePiece(work, piece, target);
 }
 
 // The last two cells of a line: inner (beside pieces already placed or the other end) and
@@ -442,10 +463,13 @@ bool finishPair(Work &work, Searcher &searcher, Placement placement, int inner, 
             keep(std::move(trial));
     }
     // Round the corner: the outer piece parks on the inner cell, the inner piece just inward of
-    // it, then the blank comes to the outer cell and the two slide in.
-    {
+    // it, then the blank comes to the outer cell and the two slide in. That fails when the inner
+    // piece ends up on the outer cell, a dead end once the inner cell is locked, so it is also
+    // tried with the inner piece first sent two cells inward, out of the way.
+    for (const int park : {-1, inner + 2 * inward, outer + 2 * inward}) {
         Work trial = work;
-        bool ok = place(trial, searcher, placement, b, inner);
+        bool ok = park < 0 || place(trial, searcher, placement, a, park);
+        ok = ok && place(trial, searcher, placement, b, inner) && trial.where[a] != outer;
         if (ok) {
             trial.locked[inner] = 1;
             ok = place(trial, searcher, placement, a, inner + inward);
@@ -475,7 +499,8 @@ bool solveLine(Work &work, Searcher &searcher, Placement placement, const std::v
     for (int i = 0; i + 2 < length; ++i) {
         if (cancel.load(std::memory_order_relaxed))
             return false;
-        if (!place(work, searcher, placement, line[i], line[i]))
+        // Pieces are named by their home cells: line[i + 1] is the next piece to place.
+        if (!place(work, searcher, placement, line[i], line[i], work.where[line[i + 1]]))
             return false;
         work.locked[line[i]] = 1;
     }
@@ -718,7 +743,8 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
             if (!ok)
                 continue;
             OptimalSearch estimate(*lastSet, cancel, 0);
-            const int total = int(work.steps.size()) + estimate.load(regionPosition(work, region).pieceAt);
+            const int total =
+                int(work.steps.size()) + estimate.load(regionPosition(work, region).pieceAt);
             if (total < bestEstimate) {
                 bestEstimate = total;
                 best = std::move(work);
@@ -733,7 +759,7 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         Region region = bestRegion;
         // A hard last region could keep the search busy for a while: past a budget of a few
         // milliseconds' work, reduce it further to 3 x 3, whose table is exact.
-        constexpr std::int64_t FinalBudget = 400000;
+        constexpr std::int64_t FinalBudget = 250000;
         OptimalSearch finish(*lastSet, cancel, FinalBudget);
         const SolverPosition small = regionPosition(work, region);
         auto rest = finish.run(small.pieceAt);

@@ -185,9 +185,9 @@ void TestSolver::randomGrids_data() {
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
     QTest::addColumn<unsigned>("seed");
-    const std::pair<int, int> sizes[] = {{3, 3}, {4, 3}, {3, 4}, {5, 3}, {3, 5}, {4, 4},
-                                         {5, 4}, {4, 5}, {5, 5}, {3, 10}, {10, 3}, {6, 7},
-                                         {8, 8}, {9, 10}, {10, 10}};
+    const std::pair<int, int> sizes[] = {{3, 3},  {4, 3}, {3, 4}, {5, 3},  {3, 5},
+                                         {4, 4},  {5, 4}, {4, 5}, {5, 5},  {3, 10},
+                                         {10, 3}, {6, 7}, {8, 8}, {9, 10}, {10, 10}};
     unsigned seed = 100;
     for (const auto &[columns, rows] : sizes)
         QTest::addRow("%dx%d", columns, rows) << columns << rows << seed++;
