@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,13 +24,13 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Resident set size in kB, from /proc.
-long residentKb() {
+// A size in kB from /proc: VmRSS (resident now) or VmHWM (the resident peak so far).
+long statusKb(const std::string &field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
     return -1;
 }
 
@@ -89,13 +90,18 @@ void benchKorf(const std::string &path) {
     }
     std::atomic<bool> cancel{false};
     Solver solver;
-    const long rssBefore = residentKb();
+    const long rssBefore = statusKb("VmRSS");
+    const long peakBefore = statusKb("VmHWM");
     const auto buildStart = Clock::now();
     solver.prepare(4, 4, cancel);
     const double buildSeconds = secondsSince(buildStart);
-    const long rssAfter = residentKb();
-    std::printf("4 x 4 tables (6-6-3): built in %.3f s, resident size grew by %.1f MB\n",
-                buildSeconds, (rssAfter - rssBefore) / 1024.0);
+    // The build's scratch memory is freed; hand it back so only what the tables keep counts.
+    malloc_trim(0);
+    const long rssAfter = statusKb("VmRSS");
+    const long peakAfter = statusKb("VmHWM");
+    std::printf("4 x 4 tables (6-6-3): built in %.3f s; resident size grew by %.1f MB to keep "
+                "them, by %.1f MB at the peak of the build\n",
+                buildSeconds, (rssAfter - rssBefore) / 1024.0, (peakAfter - peakBefore) / 1024.0);
 
     std::printf("\nKorf's 100 instances (goal turned half a turn onto ours):\n");
     std::printf("  #  published  found  match  nodes        time (s)\n");

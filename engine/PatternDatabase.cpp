@@ -91,9 +91,15 @@ PatternDatabase::PatternDatabase(int columns, int rows, std::vector<int> tiles)
         m_size *= std::size_t(m_cells - i);
 }
 
-bool PatternDatabase::build(const std::atomic<bool> &cancel) {
+bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
     const int n = m_cells;
     const int m = int(m_tiles.size());
+    // A queued state is its pieces' cells, four bits each, then its region's lowest cell, in 32
+    // bits. A group of every piece but the blank leaves one free cell, which names the region
+    // by itself, so that cell is not stored.
+    const bool regionStored = m < n - 1;
+    if (4 * m + (regionStored ? 4 : 0) > 32)
+        return false;
     const RegionFinder regions(m_columns, m_rows);
     std::uint32_t neighbours[MaxCells] = {};
     for (int c = 0; c < n; ++c) {
@@ -108,65 +114,64 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) {
             neighbours[c] |= 1u << (c + m_columns);
     }
     const std::uint32_t allCells = (1u << n) - 1;
+    // Weight of each piece's digit in the rank.
+    std::uint32_t multiplier[MaxCells];
+    for (int i = m - 1, product = 1; i >= 0; product *= n - i, --i)
+        multiplier[i] = std::uint32_t(product);
 
     std::vector<std::uint8_t> table(m_size, Unreached);
     // For each placement, one bit per region already reached; a region is named by its lowest
     // cell. A placement reached for the first time gets its distance.
     std::vector<std::uint16_t> seen(m_size, 0);
 
-    // A state is queued as its pieces' cells, four bits each, then its region's lowest cell.
-    auto pack = [m](const std::uint8_t *cellOf, int rep) {
-        std::uint64_t packed = std::uint64_t(rep) << (4 * m);
-        for (int i = 0; i < m; ++i)
-            packed |= std::uint64_t(cellOf[i]) << (4 * i);
-        return packed;
-    };
-    std::uint8_t cellOf[MaxCells];
-    std::uint8_t slotAt[MaxCells] = {};
-    // Weight of each piece's digit in the rank.
-    std::uint32_t multiplier[MaxCells];
-    for (int i = m - 1, product = 1; i >= 0; product *= n - i, --i)
-        multiplier[i] = std::uint32_t(product);
-    std::uint32_t taken = 0;
+    std::uint8_t home[MaxCells];
+    std::uint32_t homeCells = 0;
+    std::uint32_t packedHome = 0;
     for (int i = 0; i < m; ++i) {
-        cellOf[i] = std::uint8_t(m_tiles[i]);
-        taken |= 1u << m_tiles[i];
+        home[i] = std::uint8_t(m_tiles[i]);
+        homeCells |= 1u << m_tiles[i];
+        packedHome |= std::uint32_t(m_tiles[i]) << (4 * i);
     }
-    const int startRep = std::countr_zero(regions.region(allCells & ~taken, n - 1));
-    const std::uint32_t start = rank(cellOf);
-    table[start] = 0;
-    seen[start] = std::uint16_t(1u << startRep);
-    std::vector<std::uint64_t> frontier{pack(cellOf, startRep)};
-    std::vector<std::uint64_t> next;
-    // Successors are made a batch at a time and their bits fetched ahead, so the cache misses
-    // on the large visited set overlap instead of queueing one behind the other.
-    struct Successor {
-        std::uint64_t packed;
-        std::uint32_t rank;
-        std::uint32_t rep;
-    };
-    constexpr std::size_t Batch = 64;
-    std::vector<Successor> batch;
-    for (int depth = 0; !frontier.empty(); ++depth) {
-        const std::uint8_t nextDepth = std::uint8_t(std::min(depth + 1, 254));
-        for (std::size_t begin = 0; begin < frontier.size(); begin += Batch) {
-            if ((begin & 0xFFFF) == 0 && cancel.load(std::memory_order_relaxed))
-                return false;
+    const int homeRegion = std::countr_zero(regions.region(allCells & ~homeCells, n - 1));
+    if (regionStored)
+        packedHome |= std::uint32_t(homeRegion) << (4 * m);
+    table[rank(home)] = 0;
+    seen[rank(home)] = std::uint16_t(1u << homeRegion);
+
+    // Expands frontier[begin, end) into next. Successors are made a batch at a time and their
+    // bits fetched ahead, so the cache misses on the large visited set overlap instead of
+    // queueing one behind the other. Several threads share the visited set through atomic ORs:
+    // whichever reaches a state first queues it.
+    auto expand = [&](const std::vector<std::uint32_t> &frontier, std::size_t begin,
+                      std::size_t end, std::uint8_t nextDepth, std::vector<std::uint32_t> &next) {
+        struct Successor {
+            std::uint32_t packed;
+            std::uint32_t rank;
+            std::uint32_t rep;
+        };
+        constexpr std::size_t Batch = 32;
+        std::vector<Successor> batch;
+        std::uint8_t cellOf[MaxCells];
+        std::uint8_t slotAt[MaxCells] = {};
+        const std::uint32_t cellsMask = regionStored ? ~(15u << (4 * m)) : ~0u;
+        for (std::size_t first = begin; first < end; first += Batch) {
+            if ((first & 0xFFFF) == 0 && cancel.load(std::memory_order_relaxed))
+                return;
             batch.clear();
-            const std::size_t end = std::min(begin + Batch, frontier.size());
-            for (std::size_t k = begin; k < end; ++k) {
-                const std::uint64_t state = frontier[k];
-                taken = 0;
+            for (std::size_t k = first; k < std::min(first + Batch, end); ++k) {
+                const std::uint32_t state = frontier[k];
+                std::uint32_t taken = 0;
                 for (int i = 0; i < m; ++i) {
                     cellOf[i] = std::uint8_t((state >> (4 * i)) & 15);
                     taken |= 1u << cellOf[i];
                     slotAt[cellOf[i]] = std::uint8_t(i);
                 }
                 const std::uint32_t freeCells = allCells & ~taken;
-                const int blankRegionCell = int((state >> (4 * m)) & 15);
-                const std::uint32_t region = regions.region(freeCells, blankRegionCell);
+                const int regionCell =
+                    regionStored ? int((state >> (4 * m)) & 15) : std::countr_zero(freeCells);
+                const std::uint32_t region = regions.region(freeCells, regionCell);
                 const std::uint32_t stateRank = rank(cellOf);
-                const std::uint64_t stateCells = state & ~(std::uint64_t(15) << (4 * m));
+                const std::uint32_t stateCells = state & cellsMask;
                 for (int i = 0; i < m; ++i) {
                     const int from = cellOf[i];
                     for (std::uint32_t to = neighbours[from] & region; to; to &= to - 1) {
@@ -194,26 +199,60 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) {
                                 : stateRank - multiplier[i] * std::uint32_t(from - cell - earlier) -
                                       later;
                         __builtin_prefetch(&seen[r], 1);
-                        const std::uint64_t packed =
-                            (stateCells & ~(std::uint64_t(15) << (4 * i))) |
-                            std::uint64_t(cell) << (4 * i) | std::uint64_t(rep) << (4 * m);
+                        std::uint32_t packed =
+                            (stateCells & ~(15u << (4 * i))) | std::uint32_t(cell) << (4 * i);
+                        if (regionStored)
+                            packed |= rep << (4 * m);
                         batch.push_back({packed, r, rep});
                     }
                 }
             }
             for (const Successor &s : batch) {
-                const std::uint16_t reached = seen[s.rank];
                 const std::uint16_t flag = std::uint16_t(1u << s.rep);
+                std::atomic_ref<std::uint16_t> reachedRef(seen[s.rank]);
+                // The common case is settled by a plain load, without a locked instruction.
+                if (reachedRef.load(std::memory_order_relaxed) & flag)
+                    continue;
+                const std::uint16_t reached = reachedRef.fetch_or(flag, std::memory_order_relaxed);
                 if (reached & flag)
                     continue;
                 if (!reached)
                     table[s.rank] = nextDepth;
-                seen[s.rank] = std::uint16_t(reached | flag);
                 next.push_back(s.packed);
             }
         }
-        frontier.swap(next);
-        next.clear();
+    };
+
+    threads = std::max(threads, 1);
+    std::vector<std::uint32_t> frontier{packedHome};
+    std::vector<std::vector<std::uint32_t>> next(static_cast<std::size_t>(threads));
+    for (int depth = 0; !frontier.empty(); ++depth) {
+        const std::uint8_t nextDepth = std::uint8_t(std::min(depth + 1, 254));
+        // Small layers are not worth a thread.
+        const int used = frontier.size() < 4096 ? 1 : threads;
+        std::vector<std::thread> workers;
+        const std::size_t share = (frontier.size() + std::size_t(used) - 1) / std::size_t(used);
+        for (int t = 1; t < used; ++t)
+            workers.emplace_back([&, t] {
+                expand(frontier, std::min(frontier.size(), share * t),
+                       std::min(frontier.size(), share * (t + 1)), nextDepth, next[t]);
+            });
+        expand(frontier, 0, std::min(frontier.size(), share), nextDepth, next[0]);
+        for (std::thread &worker : workers)
+            worker.join();
+        if (cancel.load(std::memory_order_relaxed))
+            return false;
+        // The next layer in one piece, each part's memory given back as soon as it is copied.
+        std::size_t total = 0;
+        for (const auto &part : next)
+            total += part.size();
+        frontier.clear();
+        frontier.shrink_to_fit();
+        frontier.reserve(total);
+        for (auto &part : next) {
+            frontier.insert(frontier.end(), part.begin(), part.end());
+            std::vector<std::uint32_t>().swap(part);
+        }
     }
     m_table = std::move(table);
     return true;
@@ -275,17 +314,12 @@ std::shared_ptr<const PatternSet> PatternSet::create(int columns, int rows,
         }
     }
 
-    // The largest table on this thread, every other one on its own worker: with 6-6-3 the two
-    // big tables take about the same time.
-    std::vector<std::future<bool>> workers;
-    for (std::size_t i = 1; i < set->m_databases.size(); ++i) {
-        PatternDatabase *db = &set->m_databases[i];
-        workers.push_back(
-            std::async(std::launch::async, [db, &cancel] { return db->build(cancel); }));
-    }
-    bool built = set->m_databases[0].build(cancel);
-    for (std::future<bool> &worker : workers)
-        built = worker.get() && built;
+    // One table at a time, each spread over the cores: two large tables built side by side
+    // would need twice the memory at their peak.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    bool built = true;
+    for (PatternDatabase &db : set->m_databases)
+        built = built && db.build(cancel, threads);
     if (!built)
         return nullptr;
     if (!path.empty())
