@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -532,8 +533,13 @@ void MainWindow::chooseMusic() {
 }
 
 void MainWindow::showHelp() {
-    if (!m_help)
+    if (!m_help) {
         m_help = new HelpWindow(m_files.helpFolder, this);
+        // First shown in the middle of the main window's screen, whole.
+        const QRect screen = this->screen()->availableGeometry();
+        m_help->resize(m_help->size().boundedTo(screen.size() * 9 / 10));
+        m_help->move(screen.center() - m_help->rect().center());
+    }
     m_help->showContents();
 }
 
