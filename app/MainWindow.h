@@ -23,6 +23,22 @@ class ThumbnailWindow;
 class GridSizeDialog;
 class BestScoresWindow;
 class GameSound;
+class HelpWindow;
+class MusicPlayer;
+
+// Where the window finds and keeps its files.
+struct GameFiles {
+    QString scoreFile;
+    QString samplesFolder; // where the picture dialog opens
+    QString musicFolder;   // where the music dialog opens
+    QString defaultMusic;  // the music when none was chosen
+    QString helpFolder;
+
+    // Everything in one folder, as in the build layout (and in the tests).
+    static GameFiles inFolder(const QString &folder);
+    // Where the running program's files are, built or installed.
+    static GameFiles forThisProgram();
+};
 
 // The secondary windows, created once after the main window and reused until exit.
 struct SecondaryWindows {
@@ -39,15 +55,19 @@ struct SecondaryWindows {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // programDir is the folder the program keeps its files in (the score file, Samples, Music),
-    // with its trailing separator; the game passes the executable's folder.
-    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
+    explicit MainWindow(const GameFiles &files, QWidget *parent = nullptr);
+    // All files in one folder, with its trailing separator.
+    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr)
+        : MainWindow(GameFiles::inFolder(programDir), parent) {}
     ~MainWindow() override;
 
     // Hands over the secondary windows; the program entry calls it right after creating them.
     void setSecondaryWindows(const SecondaryWindows &windows);
     const SecondaryWindows &secondaryWindows() const { return m_windows; }
     void setSound(std::unique_ptr<GameSound> sound);
+    // The background music; opened once the sound device has answered.
+    void setMusicPlayer(std::unique_ptr<MusicPlayer> player);
+    MusicPlayer *musicPlayer() const { return m_music.get(); }
 
     // Read access for whoever drives the window (the tests among them).
     Board *board() const { return m_board; }
@@ -88,6 +108,8 @@ public slots:
     void chooseBlankColour();
     void toggleSound();
     void toggleMusic();
+    void chooseMusic();
+    void showHelp();
     void openHomePage();
     void showAbout();
 
@@ -116,9 +138,13 @@ private:
     // Chooses a picture with the picture dialog; empty when the player cancels.
     QString choosePicture();
 
-    QString m_programDir;
+    void startMusic();
+
+    GameFiles m_files;
     SecondaryWindows m_windows;
     std::unique_ptr<GameSound> m_sound;
+    std::unique_ptr<MusicPlayer> m_music; // after m_sound: it must go before the device closes
+    HelpWindow *m_help = nullptr;
 
     QScrollArea *m_playArea;
     QWidget *m_playField; // the scrolled area; holds the board view at 8, 8
