@@ -60,9 +60,10 @@ int exifOrientation(const unsigned char *payload, std::int64_t size);
 
 // Most progressive files have about ten scans; a forged file can hold thousands.
 constexpr int maxJpegScans = 1000;
-// The entropy decoding a file may ask for, in sample visits summed over its scans: about two
-// seconds of decoding on a slow machine. A 200-megapixel baseline photo needs 0.3 to 0.6 G, a
-// 24-megapixel progressive one about 0.2 G.
+// The entropy decoding a file may ask for, in sample visits summed over its scans. Empty
+// arithmetic-coded scans, the dearest kind, cost about 0.8 ns a visit here, so the limit keeps a
+// forged file near a second and a quarter; Huffman scans cost a third of that. A 200-megapixel
+// baseline photo needs 0.3 to 0.6 G, a 24-megapixel progressive one about 0.2 G.
 constexpr std::int64_t maxJpegScanWork = 1'600'000'000;
 
 struct JpegRequest {
