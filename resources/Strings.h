@@ -95,6 +95,9 @@ enum StringId : int {
     sFileMenuCaption = 65280,
     sOptionsMenuCaption = 65281,
     sHelpMenuCaption = 65282,
+
+    sFitToWindowCaption = 65290,
+    sFitToWindowHint = 65291,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)
