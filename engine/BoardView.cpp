@@ -173,15 +173,25 @@ const QImage &BoardView::faceSheet(const Mapping &mapping, qreal pixelRatio) {
     if (board.isNumbered()) {
         sheet = Board::numberedGrid(board.columns(), board.rows(), cell);
     } else {
-        // The board's own pixels, without the picture's uncut edge, sharing the picture's memory.
-        const QImage &picture = board.picture();
-        const QSize cut = board.pixelSize();
-        const QImage pixels(picture.constBits(), cut.width(), cut.height(), picture.bytesPerLine(),
-                            picture.format());
-        sheet = pixels.scaled(board.columns() * cell.width(), board.rows() * cell.height(),
-                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (sheet.format() != QImage::Format_RGB32)
-            sheet = sheet.convertToFormat(QImage::Format_RGB32);
+        // Each piece is scaled on its own, so no colour of its neighbours in the picture runs
+        // into its edge wherever it stands.
+        sheet = QImage(board.columns() * cell.width(), board.rows() * cell.height(),
+                       QImage::Format_RGB32);
+        if (!sheet.isNull()) {
+            sheet.fill(Qt::black);
+            const QImage &picture = board.picture();
+            const int w = board.pieceWidth(), h = board.pieceHeight();
+            QPainter painter(&sheet);
+            for (int y = 0; y < board.rows(); ++y)
+                for (int x = 0; x < board.columns(); ++x) {
+                    // The piece's pixels (four bytes each), sharing the picture's memory.
+                    const QImage piece(picture.constScanLine(y * h) + x * w * 4, w, h,
+                                       picture.bytesPerLine(), picture.format());
+                    painter.drawImage(
+                        QPoint(x * cell.width(), y * cell.height()),
+                        piece.scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                }
+        }
     }
     if (sheet.isNull())
         return m_sheet;
