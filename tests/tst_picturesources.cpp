@@ -361,8 +361,15 @@ private slots:
         const QString path = writePicture("Big.bmp", QSize(1200, 900));
         {
             auto main = makeWindow();
+            // A check command of the Options menu, off at first.
+            QAction *fit = main->fitToWindowAction;
+            QCOMPARE(fit->text(), QString("Fit to window"));
+            QCOMPARE(fit->statusTip(), QString("Shows the whole puzzle inside the window"));
+            QVERIFY(fit->isCheckable());
+            QVERIFY(main->optionsMenu->actions().contains(fit));
+            QVERIFY(!fit->isChecked());
             QVERIFY(!main->boardView()->fitToWindow());
-            main->fitToWindowAction->trigger();
+            fit->trigger();
         }
         QCOMPARE(storedSettings()->value("FitToWindow").toString(), QString("1"));
         auto main = makeWindow();
