@@ -65,21 +65,24 @@ BoardView::Mapping BoardView::mapping(qreal pixelRatio) const {
     if (m_fitToWindow)
         m.scale = std::min({1.0, width() / double(columns * w), height() / double(rows * h)});
     m.redrawn = m.scale < 1 || (m_board->isNumbered() && pixelRatio != 1);
-    QSizeF boardSize(columns * w, rows * h);
-    if (m.redrawn) {
-        m.deviceCell = QSize(std::max(1, int(w * m.scale * pixelRatio + 1e-9)),
-                             std::max(1, int(h * m.scale * pixelRatio + 1e-9)));
-        m.cell = QSizeF(m.deviceCell) / pixelRatio;
-        boardSize = QSizeF(columns * m.deviceCell.width(), rows * m.deviceCell.height());
-    } else {
-        boardSize *= pixelRatio;
+    if (!m.redrawn) {
+        // The board paints itself at whole units: centred on one.
+        if (m_fitToWindow)
+            m.origin = QPointF(std::max(0, (width() - columns * w) / 2),
+                               std::max(0, (height() - rows * h) / 2));
+        return m;
     }
+    m.deviceCell = QSize(std::max(1, int(w * m.scale * pixelRatio + 1e-9)),
+                         std::max(1, int(h * m.scale * pixelRatio + 1e-9)));
+    m.cell = QSizeF(m.deviceCell) / pixelRatio;
     // Centred on a whole device pixel, in the widget's units.
-    if (m_fitToWindow)
+    if (m_fitToWindow) {
+        const QSizeF board(columns * m.deviceCell.width(), rows * m.deviceCell.height());
         m.origin =
-            QPointF(std::max(0.0, std::floor((width() * pixelRatio - boardSize.width()) / 2)),
-                    std::max(0.0, std::floor((height() * pixelRatio - boardSize.height()) / 2))) /
+            QPointF(std::max(0.0, std::floor((width() * pixelRatio - board.width()) / 2)),
+                    std::max(0.0, std::floor((height() * pixelRatio - board.height()) / 2))) /
             pixelRatio;
+    }
     return m;
 }
 
