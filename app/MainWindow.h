@@ -95,15 +95,20 @@ public:
     QAction *showThumbnailAction, *gridSizeAction, *blankColourAction, *musicFileAction,
         *soundOnAction, *musicOnAction;
     QAction *helpContentsAction, *homePageAction, *aboutAction;
+    QAction *fitToWindowAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
 public slots:
     void newGame();
     void scramble();
     void openPicture();
+    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen;
+    // a file that cannot be used gets the error message and leaves an empty board.
+    void openPictureFile(const QString &fileName);
     void openNumberedTiles();
     void showBestScores();
     void toggleThumbnail();
+    void toggleFitToWindow();
     void chooseGridSize();
     void chooseBlankColour();
     void toggleSound();
@@ -121,6 +126,9 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createCommands();
@@ -132,6 +140,7 @@ private:
     void newArrangement();
     void showStatus();
     void refreshThumbnail();
+    void fitBoardView();
     void showNewBoard();
     void showOpenError(const QString &fileName);
     void finishSolvedGame();

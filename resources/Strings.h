@@ -95,6 +95,9 @@ enum StringId : int {
     sFileMenuCaption = 65280,
     sOptionsMenuCaption = 65281,
     sHelpMenuCaption = 65282,
+
+    sFitToWindowCaption = 65290,
+    sFitToWindowHint = 65291,
     // Picture dialog filter names of the kinds Qt's plugins decode, listed after the others
     sFilterPng = 65300,
     sFilterGif = 65301,
