@@ -382,8 +382,11 @@ QString MainWindow::choosePicture() {
 
 void MainWindow::openPicture() {
     const QString fileName = choosePicture();
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        openPictureFile(fileName);
+}
+
+void MainWindow::openPictureFile(const QString &fileName) {
     if (m_board->isLoaded())
         m_board->unload();
     try {

@@ -101,6 +101,9 @@ public slots:
     void newGame();
     void scramble();
     void openPicture();
+    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen;
+    // a file that cannot be used gets the error message and leaves an empty board.
+    void openPictureFile(const QString &fileName);
     void openNumberedTiles();
     void showBestScores();
     void toggleThumbnail();
