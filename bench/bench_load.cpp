@@ -1,6 +1,7 @@
 // How much opening a photo as a puzzle costs over decoding it bare with libjpeg-turbo, in time
 // and in memory. Usage: bench_load [picture.jpg]; without an argument a 6000 x 4000 photo-like
 // JPEG (quality 90) is made in a temporary folder.
+#include "BenchMeasure.h"
 #include "Board.h"
 #include "PictureLoader.h"
 
@@ -14,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <vector>
 
 #include <jpeglib.h>
+
+using bench::bareDecode;
+using bench::peakAdded;
 
 namespace {
 
@@ -64,46 +67,6 @@ void writePhoto(const QString &path, int width, int height) {
     std::fclose(file);
 }
 
-// The baseline: libjpeg-turbo straight into a malloc'd buffer of the same layout.
-void bareDecode(const QString &path) {
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    const std::size_t stride = std::size_t(info.output_width) * 4;
-    auto *pixels = static_cast<unsigned char *>(std::malloc(stride * info.output_height));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    std::free(pixels);
-}
-
-long statusKb(const char *field) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Starts a fresh peak: the kernel resets VmHWM to the current resident size.
-bool resetPeak() {
-    malloc_trim(0);
-    QFile clearRefs("/proc/self/clear_refs");
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
 // Best time of each step over several rounds; each round runs every step once, so a busy
 // machine slows them alike.
 std::vector<double>
@@ -118,14 +81,6 @@ bestMs(const std::vector<std::pair<std::function<void()>, std::function<void()>>
             steps[i].second();
         }
     return best;
-}
-
-// Peak resident memory the step adds, in bytes.
-template <typename F> double peakAdded(F step, bool &measured) {
-    measured = resetPeak();
-    const long base = statusKb("VmRSS:");
-    step();
-    return (statusKb("VmHWM:") - base) * 1024.0;
 }
 
 } // namespace
