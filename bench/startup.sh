@@ -148,6 +148,12 @@ game_median=${medians[0]}
 baseline_median=${medians[1]}
 ratio=$(awk -v g="$game_median" -v b="$baseline_median" 'BEGIN { printf "%.2f", g / b }')
 echo "median: game $game_median ms ($(basename "$game")), empty window $baseline_median ms ($(basename "$baseline"))${yardstick:+, ${names[2]} ${medians[2]} ms}"
+# The best round of each shows the cost with the least interference from the rest of the machine.
+bests=()
+for ((i = 0; i < count; i++)); do
+  bests+=("$(printf '%s\n' "${times[@]:i * rounds:rounds}" | sort -n | head -n 1)")
+done
+echo "best:   game ${bests[0]} ms, empty window ${bests[1]} ms${yardstick:+, ${names[2]} ${bests[2]} ms}"
 status=0
 if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
   echo "ratio $ratio: over the limit of $limit"
