@@ -300,12 +300,21 @@ private:
     QWidget *m_thumbPicture = nullptr;
 };
 
-void printRow(const char *name, const std::vector<double> &values, double bareBest,
-              double bareMedian) {
+// The median of each round's time over the same round's bare decode: a round that the rest of
+// the machine slowed down slows both.
+double pairedRatio(const std::vector<double> &values, const std::vector<double> &bare) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < values.size() && i < bare.size(); ++i)
+        ratios.push_back(values[i] / bare[i]);
+    return bench::median(ratios);
+}
+
+void printRow(const char *name, const std::vector<double> &values,
+              const std::vector<double> *bare = nullptr) {
     std::printf("  %-34s %8.1f %8.1f", name, bench::best(values), bench::median(values));
-    if (bareBest > 0)
-        std::printf("   %6.3f %6.3f", bench::best(values) / bareBest,
-                    bench::median(values) / bareMedian);
+    if (bare)
+        std::printf("   %6.3f %6.3f %6.3f", bench::best(values) / bench::best(*bare),
+                    bench::median(values) / bench::median(*bare), pairedRatio(values, *bare));
     std::printf("\n");
 }
 
@@ -385,31 +394,32 @@ int run(int argc, char **argv, const QString &folder) {
         }
     const double barePeak = bench::peakAdded([&] { bench::bareDecode(photo); }, measured);
 
-    const double bareBest = bench::best(bare), bareMedian = bench::median(bare);
-    std::printf("\nTime in ms over %d rounds:%28s best   median   ratio to bare (best, median)\n",
-                runs, "");
-    printRow("bare libjpeg-turbo decode", bare, 0, 0);
-    printRow("our picture loader (decode)", loader, bareBest, bareMedian);
-    printRow("board cut, 4 x 4 (loadFromImage)", cut[0], bareBest, bareMedian);
-    printRow("board cut, 10 x 10", cut[1], bareBest, bareMedian);
+    std::printf(
+        "\nTime in ms over %d rounds:%12s best   median   to the bare decode: best, median,\n"
+        "%65s median of each round's\n",
+        runs, "", "");
+    printRow("bare libjpeg-turbo decode", bare);
+    printRow("our picture loader (decode)", loader, &bare);
+    printRow("board cut, 4 x 4 (loadFromImage)", cut[0], &bare);
+    printRow("board cut, 10 x 10", cut[1], &bare);
     bool timeMet = true;
     for (std::size_t g = 0; g < grids.size(); ++g)
         for (bool thumbnail : {false, true}) {
             const Series &s = series[g][thumbnail];
             const int n = grids[g]->grid();
             std::printf("\n %d x %d, thumbnail %s\n", n, n, thumbnail ? "shown" : "off");
-            printRow("path to both painted (total)", s.total, bareBest, bareMedian);
-            printRow("  openPictureFile call", s.openCall, bareBest, bareMedian);
-            printRow("  board view paint", s.boardPaint, 0, 0);
+            printRow("path to both painted (total)", s.total, &bare);
+            printRow("  openPictureFile call", s.openCall, &bare);
+            printRow("  board view paint", s.boardPaint);
             if (thumbnail) {
-                printRow("  thumbnail picture paint", s.thumbPaint, 0, 0);
+                printRow("  thumbnail picture paint", s.thumbPaint);
                 // What showing the thumbnail adds inside the call: its copy of the picture.
                 std::printf("  %-34s %8s %8.1f\n", "  call over thumbnail off's", "",
                             bench::median(s.openCall) - bench::median(series[g][0].openCall));
             }
-            printRow("  last paint to server synced", s.afterPaint, 0, 0);
+            printRow("  last paint to server synced", s.afterPaint);
             if (thumbnail)
-                timeMet = timeMet && bench::median(s.total) <= timeGoal * bareMedian;
+                timeMet = timeMet && pairedRatio(s.total, bare) <= timeGoal;
         }
 
     const double miB = 1024.0 * 1024.0;
@@ -430,7 +440,8 @@ int run(int argc, char **argv, const QString &folder) {
                 memoryMet = memoryMet && peaks[g][thumbnail] <= memoryGoal * pictureBytes;
         }
 
-    std::printf("\nGoal, thumbnail shown: median time at most %.2f x the bare decode's: %s\n",
+    std::printf("\nGoal, thumbnail shown: time at most %.2f x the bare decode's (median of the "
+                "rounds): %s\n",
                 timeGoal, timeMet ? "met" : "MISSED");
     std::printf("Goal, thumbnail shown: peak memory at most %.2f x the decoded picture: %s\n",
                 memoryGoal, memoryMet ? "met" : "MISSED");
