@@ -21,14 +21,19 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -48,6 +53,18 @@ constexpr int statusPanelGap = 2;
 
 enum Menu { FileMenu, OptionsMenu, HelpMenu };
 
+// The file a drop brings, when it is one file of this computer and nothing else; empty otherwise
+// (text, several files, a folder, a file elsewhere on the network).
+QString droppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QFileInfo file(urls.first().toLocalFile());
+    return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
 } // namespace
 
 GameFiles GameFiles::inFolder(const QString &folder) {
@@ -65,6 +82,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     : QMainWindow(parent), m_files(files) {
     setObjectName("mainWindow");
     setWindowTitle(QStringLiteral("Tilewright"));
+    setAcceptDrops(true); // a picture file dropped on the window opens as the new puzzle
 
     createCommands();
 
@@ -87,6 +105,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_boardView->setGeometry(boardMargin, boardMargin, 169, 81);
     m_boardView->installEventFilter(this);
     m_playArea->setWidget(m_playField);
+    m_playArea->viewport()->installEventFilter(this);
     layout->addWidget(m_playArea, 1);
     setCentralWidget(client);
     // Queued by the view: a dialog shown from these handlers never runs inside a mouse handler.
@@ -128,6 +147,8 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_musicFile = m_settings.musicFile;
     if (m_musicFile.isEmpty())
         m_musicFile = QDir::toNativeSeparators(m_files.defaultMusic);
+    fitToWindowAction->setChecked(m_settings.fitToWindow);
+    toggleFitToWindow();
     m_scores = std::make_unique<ScoreTable>(m_files.scoreFile);
     m_scores->load();
 
@@ -170,6 +191,7 @@ void MainWindow::createCommands() {
         {"musicFileAction",     OptionsMenu, false, sMusicFileCaption,     sMusicFileHint,     {},             false, run(&MainWindow::chooseMusic),       &musicFileAction},
         {"soundOnAction",       OptionsMenu, true,  sSoundOnCaption,       sSoundOnHint,       {},             true,  run(&MainWindow::toggleSound),       &soundOnAction},
         {"musicOnAction",       OptionsMenu, false, sMusicOnCaption,       sMusicOnHint,       {},             true,  run(&MainWindow::toggleMusic),       &musicOnAction},
+        {"fitToWindowAction",   OptionsMenu, true,  sFitToWindowCaption,   sFitToWindowHint,   {},             true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
         {"helpContentsAction",  HelpMenu,    false, sHelpContentsCaption,  sHelpContentsHint,  Keys(Qt::Key_F1), false, run(&MainWindow::showHelp),        &helpContentsAction},
         {"homePageAction",      HelpMenu,    true,  sHomePageCaption,      sHomePageHint,      {},             false, run(&MainWindow::openHomePage),      &homePageAction},
         {"aboutAction",         HelpMenu,    true,  sAboutCommandCaption,  sAboutCommandHint,  {},             false, run(&MainWindow::showAbout),         &aboutAction},
@@ -212,6 +234,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_boardView && event->type() == QEvent::Resize)
         m_playField->setMinimumSize(m_boardView->geometry().right() + 1,
                                     m_boardView->geometry().bottom() + 1);
+    if (watched == m_playArea->viewport() && event->type() == QEvent::Resize)
+        fitBoardView();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -286,6 +310,7 @@ void MainWindow::saveSettings() {
     m_settings.soundOn = m_soundOn;
     m_settings.musicOn = m_musicOn;
     m_settings.musicFile = m_musicFile;
+    m_settings.fitToWindow = fitToWindowAction->isChecked();
     m_settings.save();
 }
 
@@ -412,6 +437,35 @@ void MainWindow::showOpenError(const QString &fileName) {
     box.exec();
 }
 
+// --- A picture file dropped on the window ---
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event) {
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+// The file opens once the drop is over: its error message never runs inside the drop, which
+// the program the file came from waits on.
+void MainWindow::dropEvent(QDropEvent *event) {
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { openPictureFile(fileName); }, Qt::QueuedConnection);
+}
+
 void MainWindow::openNumberedTiles() {
     m_board->loadNumbered(m_columns, m_rows);
     m_numberedTiles = true;
@@ -456,6 +510,25 @@ void MainWindow::toggleThumbnail() {
         m_windows.thumbnail->showPicture(m_board->picture());
     else
         m_windows.thumbnail->hide();
+}
+
+// Fitted, the board view fills the play area within its margin and scales the board into it; the
+// play area has nothing left to scroll.
+void MainWindow::toggleFitToWindow() {
+    const bool fit = fitToWindowAction->isChecked();
+    const Qt::ScrollBarPolicy bars = fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    m_playArea->setHorizontalScrollBarPolicy(bars);
+    m_playArea->setVerticalScrollBarPolicy(bars);
+    m_boardView->setFitToWindow(fit);
+    fitBoardView();
+}
+
+void MainWindow::fitBoardView() {
+    if (!m_boardView->fitToWindow())
+        return;
+    const QSize area = m_playArea->viewport()->size();
+    m_boardView->setGeometry(boardMargin, boardMargin, std::max(0, area.width() - 2 * boardMargin),
+                             std::max(0, area.height() - 2 * boardMargin));
 }
 
 void MainWindow::refreshThumbnail() {
@@ -535,8 +608,13 @@ void MainWindow::chooseMusic() {
 }
 
 void MainWindow::showHelp() {
-    if (!m_help)
+    if (!m_help) {
         m_help = new HelpWindow(m_files.helpFolder, this);
+        // First shown in the middle of the main window's screen, whole.
+        const QRect screen = this->screen()->availableGeometry();
+        m_help->resize(m_help->size().boundedTo(screen.size() * 9 / 10));
+        m_help->move(screen.center() - m_help->rect().center());
+    }
     m_help->showContents();
 }
 

@@ -95,6 +95,7 @@ public:
     QAction *showThumbnailAction, *gridSizeAction, *blankColourAction, *musicFileAction,
         *soundOnAction, *musicOnAction;
     QAction *helpContentsAction, *homePageAction, *aboutAction;
+    QAction *fitToWindowAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
 public slots:
@@ -107,6 +108,7 @@ public slots:
     void openNumberedTiles();
     void showBestScores();
     void toggleThumbnail();
+    void toggleFitToWindow();
     void chooseGridSize();
     void chooseBlankColour();
     void toggleSound();
@@ -124,6 +126,9 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createCommands();
@@ -135,6 +140,7 @@ private:
     void newArrangement();
     void showStatus();
     void refreshThumbnail();
+    void fitBoardView();
     void showNewBoard();
     void showOpenError(const QString &fileName);
     void finishSolvedGame();

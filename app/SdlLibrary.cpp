@@ -56,6 +56,7 @@ TW_SDL_CALL(SDL_AudioSpec *, SDL_LoadWAV_RW, nullptr,
             (SDL_RWops *src, int freesrc, SDL_AudioSpec *spec, Uint8 **audio_buf, Uint32 *audio_len),
             (src, freesrc, spec, audio_buf, audio_len))
 TW_SDL_VOID_CALL(SDL_FreeWAV, (Uint8 *audio_buf), (audio_buf))
+TW_SDL_VOID_CALL(SDL_TLSCleanup, (void), ())
 
 TW_SDL_CALL(int, Mix_OpenAudio, -1, (int frequency, Uint16 format, int channels, int chunksize),
             (frequency, format, channels, chunksize))

@@ -1,5 +1,5 @@
 #pragma once
-// What the picture benchmarks share: the bare libjpeg-turbo decode they measure against, and
+// What the open benchmark measures with: the bare libjpeg-turbo decode it compares against, and
 // the peak resident memory a step adds.
 #include <QFile>
 

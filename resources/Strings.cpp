@@ -91,6 +91,12 @@ constexpr StringEntry stringTable[] = {
     {sFileMenuCaption, "File"},
     {sOptionsMenuCaption, "Options"},
     {sHelpMenuCaption, "Help"},
+    {sFitToWindowCaption, "Fit to window"},
+    {sFitToWindowHint, "Shows the whole puzzle inside the window"},
+    {sFilterPng, "PNG image"},
+    {sFilterGif, "GIF image"},
+    {sFilterWebp, "WebP image"},
+    {sFilterTiff, "TIFF image"},
 };
 
 constexpr bool isSortedById() {

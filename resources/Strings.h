@@ -95,6 +95,14 @@ enum StringId : int {
     sFileMenuCaption = 65280,
     sOptionsMenuCaption = 65281,
     sHelpMenuCaption = 65282,
+
+    sFitToWindowCaption = 65290,
+    sFitToWindowHint = 65291,
+    // Picture dialog filter names of the kinds Qt's plugins decode, listed after the others
+    sFilterPng = 65300,
+    sFilterGif = 65301,
+    sFilterWebp = 65302,
+    sFilterTiff = 65303,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)
