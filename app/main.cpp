@@ -1,30 +1,76 @@
 #include "AppIcon.h"
+#include "BoardView.h"
 #include "MainWindow.h"
 #include "MusicPlayer.h"
 #include "SdlSound.h"
 #include "SecondaryWindows.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstdio>
+
+namespace {
+
+// With TW_STARTUP_LOG set, the milliseconds from the start of main() to each step of the start-up
+// go to standard error, up to the board's first paint: what the player waits through.
+class StartupLog : public QObject {
+public:
+    StartupLog() : m_on(qEnvironmentVariableIsSet("TW_STARTUP_LOG")) { m_clock.start(); }
+    void step(const char *what) const {
+        if (m_on)
+            std::fprintf(stderr, "startup %8.2f ms  %s\n", m_clock.nsecsElapsed() / 1e6, what);
+    }
+    void watchFirstPaint(QWidget *widget) {
+        if (m_on)
+            widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            step("board's first paint");
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    bool m_on;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+    StartupLog log;
     QApplication app(argc, argv);
+    log.step("application");
     // The application title is the caption of every message box.
     QApplication::setApplicationName(QStringLiteral("Tilewright"));
     QApplication::setOrganizationName(QStringLiteral("Marvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.marvane.Tilewright"));
-    QApplication::setWindowIcon(appIcon());
 
     // The command line is not read.
     MainWindow window(GameFiles::forThisProgram());
+    log.step("main window built");
     auto sound = createSdlSound();
     GameSound *device = sound.get();
     window.setSound(std::move(sound));
     window.setMusicPlayer(
         std::make_unique<SdlMusicPlayer>([device] { return device->hasOutput(); }));
+    log.watchFirstPaint(window.boardView());
     window.show();
-    // The other windows come next, in their order, as the loop starts: none is needed before
-    // the first command, and building them first would hold up the main window.
-    QTimer::singleShot(0, &window, [&window] { createSecondaryWindows(&window); });
+    log.step("shown");
+    // The icon and the other windows come next, in their order, as the loop starts: none is
+    // needed before the first command, and making them first would hold up the main window (the
+    // icon alone decodes eight pictures). Every window has the icon before it first shows.
+    QTimer::singleShot(0, &window, [&window, &log] {
+        QApplication::setWindowIcon(appIcon());
+        log.step("icon");
+        createSecondaryWindows(&window);
+        log.step("secondary windows");
+    });
     return app.exec();
 }

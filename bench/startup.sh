@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Start-up benchmark: how long the game takes from launch until its main window is mapped, against
-# an empty Qt main window with a menu bar and a status bar (bench_empty_window) measured the same
-# way in the same run. Fails when the game's median is more than LIMIT times the empty window's.
+# an empty Qt main window with a menu bar and a status bar (bench_empty_window) and, when it is
+# installed, another sliding puzzle, sgt-fifteen (apt-get install sgt-puzzles), all measured the
+# same way in the same rounds. Fails when the game's median is more than LIMIT times the empty
+# window's, or when the game is slower than the other puzzle in any round.
 #
 #   bench/startup.sh [--rounds N] [--limit X] [--timeout SECONDS]
-#                    [--game PROGRAM] [--baseline PROGRAM]
+#                    [--game PROGRAM] [--baseline PROGRAM] [--yardstick PROGRAM | --no-yardstick]
 #
-# The programs default to tilewright and bench_empty_window in ${TW_BUILD_DIR:-build}/bin.
+# The programs default to tilewright and bench_empty_window in ${TW_BUILD_DIR:-build}/bin and
+# /usr/games/sgt-fifteen (skipped when it is not there).
 # Without a DISPLAY it runs its own Xvfb. Both programs get the same environment, with HOME and
 # the XDG folders in a temporary folder, so the user's settings are never read or written.
 # SDL_AUDIODRIVER and the rest of the caller's environment are passed through unchanged.
@@ -17,11 +20,12 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin=${TW_BUILD_DIR:-$top/build}/bin
 game=$bin/tilewright
 baseline=$bin/bench_empty_window
+yardstick=/usr/games/sgt-fifteen
 rounds=10
-limit=1.5
+limit=1.2
 timeout=20
 
-usage() { sed -n '5,6p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,3\}//'; }
+usage() { sed -n '7,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,3\}//'; }
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=$2; shift 2 ;;
@@ -29,6 +33,8 @@ while [ $# -gt 0 ]; do
     --timeout) timeout=$2; shift 2 ;;
     --game) game=$2; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
+    --yardstick) yardstick=$2; shift 2 ;;
+    --no-yardstick) yardstick=; shift ;;
     -h|--help) usage; exit 0 ;;
     *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;
   esac
@@ -37,6 +43,10 @@ done
 for prog in "$game" "$baseline"; do
   [ -x "$prog" ] || { echo "not found or not executable: $prog (build it first)" >&2; exit 2; }
 done
+if [ -n "$yardstick" ] && [ ! -x "$yardstick" ]; then
+  echo "no $yardstick (apt-get install sgt-puzzles): measuring without it" >&2
+  yardstick=
+fi
 for tool in xdotool sleep; do
   command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xdotool)" >&2; exit 2; }
 done
@@ -104,33 +114,59 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One launch of each first, not counted: it fills the disk cache for both.
-measure "$game" || exit 2
-measure "$baseline" || exit 2
+programs=("$game" "$baseline")
+names=(game empty)
+[ -z "$yardstick" ] || { programs+=("$yardstick"); names+=("$(basename "$yardstick")"); }
+count=${#programs[@]}
 
-game_times=()
-baseline_times=()
-printf '%-6s %12s %12s\n' round "game ms" "empty ms"
-for ((i = 1; i <= rounds; i++)); do
-  # Alternate which goes first, so neither always runs right after the other.
-  if ((i % 2)); then
-    measure "$game" || exit 2; g=$elapsed
-    measure "$baseline" || exit 2; b=$elapsed
-  else
-    measure "$baseline" || exit 2; b=$elapsed
-    measure "$game" || exit 2; g=$elapsed
+# One launch of each first, not counted: it fills the disk cache for all.
+for prog in "${programs[@]}"; do measure "$prog" || exit 2; done
+
+declare -a times # times[i * rounds + r]: program i in round r
+printf '%-6s' round; for name in "${names[@]}"; do printf ' %14s' "$name ms"; done; echo
+slower=0
+for ((r = 0; r < rounds; r++)); do
+  # Each round starts with the next program, so none always runs right after another.
+  for ((k = 0; k < count; k++)); do
+    i=$(((r + k) % count))
+    measure "${programs[$i]}" || exit 2
+    times[i * rounds + r]=$elapsed
+  done
+  printf '%-6s' $((r + 1)); for ((i = 0; i < count; i++)); do printf ' %14s' "${times[i * rounds + r]}"; done
+  if [ -n "$yardstick" ] && awk -v g="${times[r]}" -v y="${times[2 * rounds + r]}" 'BEGIN { exit !(g >= y) }'; then
+    slower=$((slower + 1))
+    printf '   game not faster than %s' "${names[2]}"
   fi
-  game_times+=("$g")
-  baseline_times+=("$b")
-  printf '%-6s %12s %12s\n' "$i" "$g" "$b"
+  echo
 done
 
-game_median=$(printf '%s\n' "${game_times[@]}" | median)
-baseline_median=$(printf '%s\n' "${baseline_times[@]}" | median)
+medians=()
+for ((i = 0; i < count; i++)); do
+  medians+=("$(printf '%s\n' "${times[@]:i * rounds:rounds}" | median)")
+done
+game_median=${medians[0]}
+baseline_median=${medians[1]}
 ratio=$(awk -v g="$game_median" -v b="$baseline_median" 'BEGIN { printf "%.2f", g / b }')
-echo "median: game $game_median ms ($(basename "$game")), empty window $baseline_median ms ($(basename "$baseline"))"
+echo "median: game $game_median ms ($(basename "$game")), empty window $baseline_median ms ($(basename "$baseline"))${yardstick:+, ${names[2]} ${medians[2]} ms}"
+# The best round of each shows the cost with the least interference from the rest of the machine.
+bests=()
+for ((i = 0; i < count; i++)); do
+  bests+=("$(printf '%s\n' "${times[@]:i * rounds:rounds}" | sort -n | head -n 1)")
+done
+echo "best:   game ${bests[0]} ms, empty window ${bests[1]} ms${yardstick:+, ${names[2]} ${bests[2]} ms}"
+status=0
 if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
   echo "ratio $ratio: over the limit of $limit"
-  exit 1
+  status=1
+else
+  echo "ratio $ratio: within the limit of $limit"
 fi
-echo "ratio $ratio: within the limit of $limit"
+if [ -n "$yardstick" ]; then
+  if [ "$slower" -gt 0 ]; then
+    echo "the game was not faster than ${names[2]} in $slower of $rounds rounds"
+    status=1
+  else
+    echo "the game was faster than ${names[2]} in every round"
+  fi
+fi
+exit $status

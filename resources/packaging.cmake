@@ -21,9 +21,10 @@ Slide the pieces back in as few moves and as little time as you can; the
 game keeps each puzzle's best results by moves and by time.")
 # Libraries come from dpkg-shlibdeps; what is loaded at run time is named here: the Qt window
 # and image-format plugins, the MIDI synthesiser and its General MIDI sounds, and the font the
-# numbered tiles are drawn in.
+# numbered tiles are drawn in, and SDL2 with SDL2_mixer, which the game loads once its window
+# is up.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-image-formats-plugins, libfluidsynth3, timgm6mb-soundfont, fonts-liberation2")
+    "qt6-qpa-plugins, qt6-image-formats-plugins, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libfluidsynth3, timgm6mb-soundfont, fonts-liberation2")
 
 include(CPack)

@@ -1,0 +1,11 @@
+#pragma once
+
+// SDL2 and SDL2_mixer are not linked to the program: they and the forty libraries they bring
+// (FluidSynth, GLib, PulseAudio, the decoders) would cost the start-up tens of milliseconds in
+// the dynamic linker before the window could show. The SDL functions the game calls are defined
+// in SdlLibrary.cpp instead, each loading the real libraries at its first call; the sound opens
+// on a worker thread once the window is on screen, so that is where they load.
+
+// Loads both libraries once, from any thread; false when either is missing, in which case every
+// SDL call fails as SDL's own would without a device (SDL_GetError says why).
+bool loadSdlLibrary();
