@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -14,13 +15,27 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
-// Runs Act on the modal dialog as soon as it is shown, so a test can answer a dialog whose
-// entry operation blocks until it closes. Gives up after a few seconds so that a dialog that
-// never opens cannot leave a timer behind; MaxTries (10 ms each) shortens the wait for a dialog
-// that may rightly never come.
+// The answers still waiting for their dialog. A test's answer must never outlive the test: it
+// holds references to the test's locals, and a later test's dialog would run it.
+inline QList<QPointer<QTimer>> &pendingModalAnswers() {
+    static QList<QPointer<QTimer>> pending;
+    return pending;
+}
+
+// Drops every answer whose dialog never came; each test's clean-up calls it.
+inline void cancelPendingModals() {
+    for (const QPointer<QTimer> &timer : std::exchange(pendingModalAnswers(), {}))
+        delete timer.data();
+}
+
+// Runs act on the modal dialog as soon as it is shown, so a test can answer a dialog whose
+// entry operation blocks until it closes. Gives up after maxTries (10 ms each), and is dropped
+// at the end of the test at the latest.
 inline void whenModal(std::function<void(QDialog *)> act, int maxTries = 500) {
     auto *timer = new QTimer;
+    pendingModalAnswers().append(timer);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, act, maxTries] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());

@@ -107,6 +107,7 @@ protected:
     }
 
     void tearDown() {
+        cancelPendingModals();
         delete m_dir;
         m_dir = nullptr;
     }
