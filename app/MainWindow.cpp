@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -64,6 +65,8 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent)
     layout->addWidget(bevel);
     m_playArea = new QScrollArea(client);
     m_playArea->setFrameShape(QFrame::NoFrame);
+    // The board view alone takes the keyboard, so the arrows play instead of scrolling.
+    m_playArea->setFocusPolicy(Qt::NoFocus);
     m_playArea->setWidgetResizable(true);
     m_playField = new QWidget;
     m_board = new Board(this);
@@ -110,6 +113,8 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent)
     m_soundOn = m_settings.soundOn;
     m_musicOn = m_settings.musicOn;
     m_musicFile = m_settings.musicFile;
+    animateMovesAction->setChecked(m_settings.animate);
+    m_boardView->setAnimated(m_settings.animate);
     if (m_musicFile.isEmpty())
         m_musicFile = QDir::toNativeSeparators(m_programDir + QStringLiteral("Music/lumo.mid"));
     m_scores = std::make_unique<ScoreTable>(m_programDir + QStringLiteral("hscores.rec"));
@@ -134,32 +139,14 @@ void MainWindow::createCommands() {
         return [this, handler] { (this->*handler)(); };
     };
     const Command commands[] = {
-        {"newGameAction",
-         FileMenu,
-         false,
-         sNewGameCaption,
-         sNewGameHint,
-         {},
-         false,
-         run(&MainWindow::newGame),
-         &newGameAction},
-        {"scrambleAction",
-         FileMenu,
-         false,
-         sScrambleCaption,
-         sScrambleHint,
-         {},
-         false,
-         run(&MainWindow::scramble),
-         &scrambleAction},
-        {"openPictureAction",
-         FileMenu,
-         true,
-         sOpenPictureCaption,
-         sOpenPictureHint,
-         {},
-         false,
-         run(&MainWindow::openPicture),
+        {"newGameAction", FileMenu, false, sNewGameCaption, sNewGameHint,
+         QKeySequence(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame), &newGameAction},
+        {"scrambleAction", FileMenu, false, sScrambleCaption, sScrambleHint,
+         QKeySequence(Qt::Key_F2), false, run(&MainWindow::scramble), &scrambleAction},
+        {"undoMoveAction", FileMenu, false, sUndoMoveCaption, sUndoMoveHint,
+         QKeySequence(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove), &undoMoveAction},
+        {"openPictureAction", FileMenu, true, sOpenPictureCaption, sOpenPictureHint,
+         QKeySequence(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),
          &openPictureAction},
         {"numberedTilesAction",
          FileMenu,
@@ -179,15 +166,8 @@ void MainWindow::createCommands() {
          false,
          run(&MainWindow::showBestScores),
          &bestScoresAction},
-        {"exitAction",
-         FileMenu,
-         true,
-         sExitCaption,
-         sExitHint,
-         {},
-         false,
-         [this] { close(); },
-         &exitAction},
+        {"exitAction", FileMenu, true, sExitCaption, sExitHint, QKeySequence(Qt::CTRL | Qt::Key_Q),
+         false, [this] { close(); }, &exitAction},
         {"showThumbnailAction",
          OptionsMenu,
          false,
@@ -243,6 +223,15 @@ void MainWindow::createCommands() {
          true,
          run(&MainWindow::toggleMusic),
          &musicOnAction},
+        {"animateMovesAction",
+         OptionsMenu,
+         true,
+         sAnimateMovesCaption,
+         sAnimateMovesHint,
+         {},
+         true,
+         run(&MainWindow::toggleAnimation),
+         &animateMovesAction},
         // The help window comes with the help pages.
         {"helpContentsAction",
          HelpMenu,
@@ -274,6 +263,15 @@ void MainWindow::createCommands() {
     };
     menuBar()->setObjectName("menuBar");
     buildMenus(this, menuBar(), menus, commands);
+    createMenuKey();
+}
+
+// F10 opens the File menu, as on other desktops; the arrows and access keys go on from there.
+void MainWindow::createMenuKey() {
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    key->setObjectName("menuKey");
+    connect(key, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(fileMenu->menuAction()); });
 }
 
 void MainWindow::setSecondaryWindows(const SecondaryWindows &windows) {
@@ -292,6 +290,9 @@ bool MainWindow::event(QEvent *event) {
         showHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
+    // Back from any dialog or other window, the keys play on the board.
+    if (event->type() == QEvent::WindowActivate)
+        m_boardView->setFocus(Qt::ActiveWindowFocusReason);
     return QMainWindow::event(event);
 }
 
@@ -331,6 +332,7 @@ void MainWindow::onFirstShow() {
     else
         lookForSound();
     openNumberedTiles();
+    m_boardView->setFocus(Qt::OtherFocusReason);
     m_firstShow = false;
 }
 
@@ -365,6 +367,7 @@ void MainWindow::saveSettings() {
     m_settings.soundOn = m_soundOn;
     m_settings.musicOn = m_musicOn;
     m_settings.musicFile = m_musicFile;
+    m_settings.animate = animateMovesAction->isChecked();
     m_settings.save();
 }
 
@@ -374,6 +377,7 @@ void MainWindow::saveSettings() {
 void MainWindow::newArrangement() {
     m_session.restart();
     showStatus();
+    enableUndo();
 }
 
 void MainWindow::showStatus() {
@@ -392,6 +396,7 @@ void MainWindow::onClockTick() {
 void MainWindow::onPieceMoved() {
     m_session.recordMove();
     showStatus();
+    enableUndo();
     if (m_soundOn && m_sound)
         m_sound->playClick();
     if (m_board->isSolved())
@@ -401,6 +406,7 @@ void MainWindow::onPieceMoved() {
 void MainWindow::finishSolvedGame() {
     m_session.stop();
     m_board->setScrambled(false);
+    enableUndo();
     if (m_soundOn && m_sound)
         m_sound->playClap();
     m_lastResult = m_session.result(QDateTime::currentDateTime());
@@ -426,6 +432,16 @@ void MainWindow::onScrambleAsked() {
         return;
     m_board->scramble();
     newArrangement();
+}
+
+// An undo is a move like any other: it counts, clicks, and may solve the puzzle.
+void MainWindow::undoMove() {
+    if (m_board->undo())
+        onPieceMoved();
+}
+
+void MainWindow::enableUndo() {
+    undoMoveAction->setEnabled(m_board->canUndo());
 }
 
 void MainWindow::newGame() {
@@ -537,6 +553,10 @@ void MainWindow::toggleThumbnail() {
 void MainWindow::refreshThumbnail() {
     if (showThumbnailAction->isChecked() && m_windows.thumbnail)
         m_windows.thumbnail->showPicture(m_board->picture());
+}
+
+void MainWindow::toggleAnimation() {
+    m_boardView->setAnimated(animateMovesAction->isChecked());
 }
 
 // --- Sound and music ---

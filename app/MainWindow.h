@@ -75,11 +75,13 @@ public:
     QAction *showThumbnailAction, *gridSizeAction, *blankColourAction, *musicFileAction,
         *soundOnAction, *musicOnAction;
     QAction *helpContentsAction, *homePageAction, *aboutAction;
+    QAction *undoMoveAction, *animateMovesAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
 public slots:
     void newGame();
     void scramble();
+    void undoMove();
     void openPicture();
     void openNumberedTiles();
     void showBestScores();
@@ -88,6 +90,7 @@ public slots:
     void chooseBlankColour();
     void toggleSound();
     void toggleMusic();
+    void toggleAnimation();
     void openHomePage();
     void showAbout();
 
@@ -102,6 +105,8 @@ protected:
 
 private:
     void createCommands();
+    void createMenuKey();
+    void enableUndo();
     void onFirstShow();
     void lookForSound();
     void startAudio();

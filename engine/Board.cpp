@@ -74,6 +74,7 @@ void Board::loadFromImage(const QImage &picture, int columns, int rows) {
     m_pieceWidth = m_picture.width() / columns;
     m_pieceHeight = m_picture.height() / rows;
     m_rules.init(columns, rows);
+    m_undoCells.clear();
     // A picture piece paints straight from the one picture and keeps only its edge strips, so a
     // big photo is never copied piece by piece.
     m_edges.assign(std::size_t(columns) * rows, Edges{});
@@ -143,6 +144,7 @@ void Board::loadNumbered(int columns, int rows) {
 void Board::unload() {
     m_edges.clear();
     m_rules.clear();
+    m_undoCells.clear();
     m_loaded = false;
     m_scrambled = false;
     emit layoutChanged();
@@ -157,6 +159,7 @@ void Board::reset() {
     if (!m_loaded)
         return;
     m_rules.reset();
+    m_undoCells.clear();
     m_scrambled = false;
     changedAll();
 }
@@ -166,6 +169,7 @@ void Board::scramble() {
         return;
     m_rng.seed(m_seedSource());
     m_rules.scramble(m_rng);
+    m_undoCells.clear();
     m_scrambled = true;
     changedAll();
 }
@@ -192,11 +196,73 @@ Board::ClickResult Board::click(Cell cell) {
     if (!m_scrambled)
         return ClickResult::AskScramble;
     const Cell blank = position(blankHome());
-    if (!m_rules.slide(home))
+    if (!slideFrom(cell))
         return ClickResult::Ignored;
+    m_undoCells.push_back(blank);
+    return ClickResult::Moved;
+}
+
+// The slide of the piece standing on cell, told to whoever shows the board.
+bool Board::slideFrom(Cell cell) {
+    const Cell blank = position(blankHome());
+    if (!m_rules.slide(m_rules.pieceAt(cell)))
+        return false;
     emit cellsChanged(QRect(QPoint(std::min(cell.x, blank.x), std::min(cell.y, blank.y)),
                             QPoint(std::max(cell.x, blank.x), std::max(cell.y, blank.y))));
-    return ClickResult::Moved;
+    emit slid(QPoint(blank.x, blank.y), QPoint(cell.x, cell.y));
+    return true;
+}
+
+Board::ClickResult Board::pressKey(SlideKey key) {
+    if (!m_loaded || !m_rules.contains(position(blankHome())))
+        return ClickResult::Ignored; // nothing placed yet
+    if (!m_scrambled)
+        return ClickResult::AskScramble;
+    const Cell target = m_rules.keyTarget(key);
+    return m_rules.contains(target) ? click(target) : ClickResult::Ignored;
+}
+
+std::optional<SlideKey> Board::slideKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_W:
+        return SlideKey::Up;
+    case Qt::Key_Down:
+    case Qt::Key_S:
+        return SlideKey::Down;
+    case Qt::Key_Left:
+    case Qt::Key_A:
+        return SlideKey::Left;
+    case Qt::Key_Right:
+    case Qt::Key_D:
+        return SlideKey::Right;
+    case Qt::Key_Home:
+        return SlideKey::RowStart;
+    case Qt::Key_End:
+        return SlideKey::RowEnd;
+    case Qt::Key_PageUp:
+        return SlideKey::ColumnTop;
+    case Qt::Key_PageDown:
+        return SlideKey::ColumnBottom;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool Board::canUndo() const {
+    return m_loaded && m_scrambled && !m_undoCells.empty() && !m_rules.isSolved();
+}
+
+// The blank's cell before the last move holds the last piece that slid, in line with the
+// blank: a click there slides the same segment back.
+bool Board::undo() {
+    if (!canUndo())
+        return false;
+    const Cell back = m_undoCells.back();
+    m_undoCells.pop_back();
+    return slideFrom(back);
 }
 
 void Board::paintPiece(QPainter &painter, Cell home, const QRect &target) const {

@@ -10,7 +10,8 @@ struct StringEntry {
     const char *text;
 };
 
-// Kept sorted by number so a lookup is a binary search.
+// Kept sorted by number so a lookup is a binary search. A command's caption carries its access
+// key after an '&', as a menu shows it; no other window shows the captions.
 constexpr StringEntry stringTable[] = {
     {sNewBestTime, "Time: %1:%2:%3"},
     {sNewBestMoves, "Moves: %1"},
@@ -45,21 +46,21 @@ constexpr StringEntry stringTable[] = {
     {sNewBestKindTime, "You have the better time"},
     {sNewBestKindMoves, "You have the better moves"},
     {sNewBestKindBoth, "You have the betters time and moves"},
-    {sNewGameCaption, "New game"},
-    {sScrambleCaption, "Scramble"},
-    {sOpenPictureCaption, "Open image..."},
-    {sNumberedTilesCaption, "Numeric puzzle"},
-    {sBestScoresCaption, "Best scores..."},
-    {sExitCaption, "Exit"},
-    {sShowThumbnailCaption, "Show thumbnail"},
-    {sGridSizeCaption, "Number of pieces..."},
-    {sBlankColourCaption, "Background color..."},
-    {sMusicFileCaption, "Music..."},
-    {sSoundOnCaption, "Sound on"},
-    {sMusicOnCaption, "Music on"},
-    {sHelpContentsCaption, "Help contents"},
-    {sHomePageCaption, "Marvane Home Page"},
-    {sAboutCommandCaption, "About..."},
+    {sNewGameCaption, "&New game"},
+    {sScrambleCaption, "&Scramble"},
+    {sOpenPictureCaption, "&Open image..."},
+    {sNumberedTilesCaption, "Numeric &puzzle"},
+    {sBestScoresCaption, "&Best scores..."},
+    {sExitCaption, "E&xit"},
+    {sShowThumbnailCaption, "Show &thumbnail"},
+    {sGridSizeCaption, "&Number of pieces..."},
+    {sBlankColourCaption, "&Background color..."},
+    {sMusicFileCaption, "&Music..."},
+    {sSoundOnCaption, "&Sound on"},
+    {sMusicOnCaption, "M&usic on"},
+    {sHelpContentsCaption, "&Help contents"},
+    {sHomePageCaption, "Marvane Home &Page"},
+    {sAboutCommandCaption, "&About..."},
     {sSolvedText, "The puzzle is solved !"},
     {sSolvedTime, "Time: %1:%2:%3"},
     {sSolvedMoves, "Moves: %1"},
@@ -88,9 +89,13 @@ constexpr StringEntry stringTable[] = {
     {sGridSizeOK, "&OK"},
     {sGridSizeCancel, "&Cancel"},
     {sSolvedCaption, "Congratulations"},
-    {sFileMenuCaption, "File"},
-    {sOptionsMenuCaption, "Options"},
-    {sHelpMenuCaption, "Help"},
+    {sFileMenuCaption, "&File"},
+    {sOptionsMenuCaption, "&Options"},
+    {sHelpMenuCaption, "&Help"},
+    {sUndoMoveCaption, "&Undo move"},
+    {sUndoMoveHint, "Takes back the last move"},
+    {sAnimateMovesCaption, "&Animate moves"},
+    {sAnimateMovesHint, "Sets the gliding of the pieces on/off"},
 };
 
 constexpr bool isSortedById() {

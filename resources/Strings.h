@@ -95,6 +95,11 @@ enum StringId : int {
     sFileMenuCaption = 65280,
     sOptionsMenuCaption = 65281,
     sHelpMenuCaption = 65282,
+    // Commands of keyboard play and the glide
+    sUndoMoveCaption = 65300,
+    sUndoMoveHint = 65301,
+    sAnimateMovesCaption = 65302,
+    sAnimateMovesHint = 65303,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)

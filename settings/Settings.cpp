@@ -17,6 +17,7 @@ const std::array<SettingEntry, EntryCount> settingEntries = {{
     {"SoundOn", SettingKind::Boolean, "True"},
     {"MusicOn", SettingKind::Boolean, "False"},
     {"MusicFile", SettingKind::String, nullptr},
+    {"Animate", SettingKind::Boolean, "True"},
 }};
 
 namespace {
@@ -219,6 +220,7 @@ void Settings::load() {
     soundOn = read(SoundOnEntry).toBool();
     musicOn = read(MusicOnEntry).toBool();
     musicFile = read(MusicFileEntry).toString();
+    animate = read(AnimateEntry).toBool();
 }
 
 void Settings::save() {
@@ -229,4 +231,5 @@ void Settings::save() {
     reg.writeValue(settingEntries[SoundOnEntry], {SettingKind::Boolean, soundOn});
     reg.writeValue(settingEntries[MusicOnEntry], {SettingKind::Boolean, musicOn});
     reg.writeValue(settingEntries[MusicFileEntry], {SettingKind::String, musicFile});
+    reg.writeValue(settingEntries[AnimateEntry], {SettingKind::Boolean, animate});
 }

@@ -20,8 +20,10 @@ private slots:
     void loadEachValue();
     void countsClampedIntoBoardLimits_data();
     void countsClampedIntoBoardLimits();
-    void saveWritesAllSix();
+    void saveWritesAllSeven();
     void nonZeroBooleanSavedAsOne();
+    void animateStoredUnderItsName_data();
+    void animateStoredUnderItsName();
     void musicFileRoundTrips_data();
     void musicFileRoundTrips();
     void eightByteKindsRoundTrip_data();
@@ -72,6 +74,7 @@ void TestSettings::firstRunGivesDefaultsAndCreatesNothing() {
     QCOMPARE(data.soundOn, true);
     QCOMPARE(data.musicOn, false);
     QCOMPARE(data.musicFile, QString());
+    QCOMPARE(data.animate, true);
     QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
@@ -158,7 +161,7 @@ void TestSettings::countsClampedIntoBoardLimits() {
     QCOMPARE(data.rows, count);
 }
 
-void TestSettings::saveWritesAllSix() {
+void TestSettings::saveWritesAllSeven() {
     Settings data;
     data.columns = 5;
     data.rows = 9;
@@ -166,10 +169,11 @@ void TestSettings::saveWritesAllSix() {
     data.soundOn = false;
     data.musicOn = true;
     data.musicFile = QStringLiteral("/opt/tilewright/Music/lumo.mid");
+    data.animate = false;
     data.save();
 
     const QSettings raw = rawStore();
-    QCOMPARE(raw.allKeys().size(), 6);
+    QCOMPARE(raw.allKeys().size(), 7);
     // The file keeps integers and switches as decimal text, the path as plain text.
     QCOMPARE(raw.value("NbPceX").toString(), QStringLiteral("5"));
     QCOMPARE(raw.value("NbPceY").toString(), QStringLiteral("9"));
@@ -177,6 +181,7 @@ void TestSettings::saveWritesAllSix() {
     QCOMPARE(raw.value("SoundOn").toString(), QStringLiteral("0"));
     QCOMPARE(raw.value("MusicOn").toString(), QStringLiteral("1"));
     QCOMPARE(raw.value("MusicFile").toString(), data.musicFile);
+    QCOMPARE(raw.value("Animate").toString(), QStringLiteral("0"));
 
     Settings back;
     back.load();
@@ -186,6 +191,7 @@ void TestSettings::saveWritesAllSix() {
     QCOMPARE(back.soundOn, false);
     QCOMPARE(back.musicOn, true);
     QCOMPARE(back.musicFile, data.musicFile);
+    QCOMPARE(back.animate, false);
 }
 
 void TestSettings::nonZeroBooleanSavedAsOne() {
@@ -195,6 +201,38 @@ void TestSettings::nonZeroBooleanSavedAsOne() {
     QCOMPARE(data.soundOn, true);
     data.save();
     QCOMPARE(rawStore().value("SoundOn").toString(), QStringLiteral("1"));
+}
+
+void TestSettings::animateStoredUnderItsName_data() {
+    QTest::addColumn<QByteArray>("conf"); // what the store holds before the load
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("missing: on") << QByteArray() << true;
+    QTest::newRow("off") << QByteArray("Animate=0\n") << false;
+    QTest::newRow("on") << QByteArray("Animate=1\n") << true;
+    QTest::newRow("text is no switch") << QByteArray("Animate=False\n") << true;
+    QTest::newRow("another switch's value is not its") << QByteArray("SoundOn=0\n") << true;
+}
+
+// The seventh value beside the six older ones: read, written back as stored, and read again.
+void TestSettings::animateStoredUnderItsName() {
+    QFETCH(QByteArray, conf);
+    QFETCH(bool, loaded);
+    QCOMPARE(settingEntries[AnimateEntry].name, "Animate");
+    const char *older[] = {"NbPceX", "NbPceY", "BackColor", "SoundOn", "MusicOn", "MusicFile"};
+    for (int i = 0; i < AnimateEntry; ++i)
+        QCOMPARE(settingEntries[i].name, older[i]);
+
+    writeConf(conf);
+    Settings data;
+    data.load();
+    QCOMPARE(data.animate, loaded);
+    data.save();
+    QCOMPARE(rawStore().value("Animate").toString(), QString::number(int(loaded)));
+    data.animate = !loaded;
+    data.save();
+    Settings back;
+    back.load();
+    QCOMPARE(back.animate, !loaded);
 }
 
 void TestSettings::musicFileRoundTrips_data() {
