@@ -79,6 +79,10 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent)
     // Queued by the view: a dialog shown from these handlers never runs inside a mouse handler.
     connect(m_boardView, &BoardView::pieceMoved, this, &MainWindow::onPieceMoved);
     connect(m_boardView, &BoardView::scrambleAsked, this, &MainWindow::onScrambleAsked);
+    // Whatever changes the board (a move, a deal, a new or refused picture) may change what
+    // undo can take back.
+    connect(m_board, &Board::cellsChanged, this, &MainWindow::enableUndo);
+    enableUndo();
 
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
@@ -377,7 +381,6 @@ void MainWindow::saveSettings() {
 void MainWindow::newArrangement() {
     m_session.restart();
     showStatus();
-    enableUndo();
 }
 
 void MainWindow::showStatus() {
@@ -396,7 +399,6 @@ void MainWindow::onClockTick() {
 void MainWindow::onPieceMoved() {
     m_session.recordMove();
     showStatus();
-    enableUndo();
     if (m_soundOn && m_sound)
         m_sound->playClick();
     if (m_board->isSolved())

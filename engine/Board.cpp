@@ -195,18 +195,17 @@ Board::ClickResult Board::click(Cell cell) {
         return ClickResult::Ignored; // nothing placed there yet
     if (!m_scrambled)
         return ClickResult::AskScramble;
-    const Cell blank = position(blankHome());
-    if (!slideFrom(cell))
-        return ClickResult::Ignored;
-    m_undoCells.push_back(blank);
-    return ClickResult::Moved;
+    return slideFrom(cell, true) ? ClickResult::Moved : ClickResult::Ignored;
 }
 
-// The slide of the piece standing on cell, told to whoever shows the board.
-bool Board::slideFrom(Cell cell) {
+// The slide of the piece standing on cell, told to whoever shows the board once the undo
+// history is current.
+bool Board::slideFrom(Cell cell, bool undoable) {
     const Cell blank = position(blankHome());
     if (!m_rules.slide(m_rules.pieceAt(cell)))
         return false;
+    if (undoable)
+        m_undoCells.push_back(blank);
     emit cellsChanged(QRect(QPoint(std::min(cell.x, blank.x), std::min(cell.y, blank.y)),
                             QPoint(std::max(cell.x, blank.x), std::max(cell.y, blank.y))));
     emit slid(QPoint(blank.x, blank.y), QPoint(cell.x, cell.y));
@@ -262,7 +261,7 @@ bool Board::undo() {
         return false;
     const Cell back = m_undoCells.back();
     m_undoCells.pop_back();
-    return slideFrom(back);
+    return slideFrom(back, false);
 }
 
 void Board::paintPiece(QPainter &painter, Cell home, const QRect &target) const {

@@ -109,7 +109,7 @@ private:
     Edges cutEdges(Cell home) const;
     int index(Cell home) const { return home.y * columns() + home.x; }
     void changedAll();
-    bool slideFrom(Cell cell);
+    bool slideFrom(Cell cell, bool undoable);
 
     SlideRules m_rules;
     QImage m_picture;

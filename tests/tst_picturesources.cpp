@@ -175,11 +175,13 @@ private slots:
         startFromHome(*main);
         click(*main, 2, 3); // the clock runs
         const PuzzleKey keyBefore = main->currentKey();
+        QVERIFY(main->undoMoveAction->isEnabled());
         QString Error;
         open(*main, path, Error);
         QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
         QVERIFY(m_sounds.contains("beep-error"));
         QVERIFY(!main->board()->isLoaded());
+        QVERIFY(!main->undoMoveAction->isEnabled()); // nothing left to take back
         QCOMPARE(shownPieces(*main), 0);
         QCOMPARE(QByteArray(main->currentKey().puzzleName, 50),
                  QByteArray(keyBefore.puzzleName, 50));
@@ -253,6 +255,12 @@ private slots:
         QCOMPARE(main->moveCount(), 1);
         QCOMPARE(shownPieces(*main), 16);
         QCOMPARE(main->currentKey().columns, 4);
+        // The game goes on, its move still there to take back (which solves it).
+        QVERIFY(main->undoMoveAction->isEnabled());
+        acceptNewBestThenCloseScores();
+        main->undoMoveAction->trigger();
+        QVERIFY(main->board()->isSolved());
+        QCOMPARE(main->lastResult().moves, 2);
     }
 
     void markupInAPathIsShownAsWritten() {
