@@ -1,11 +1,14 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
+#include "AppPaths.h"
 #include "BestScoresWindow.h"
 #include "BoardView.h"
 #include "Commands.h"
 #include "GameSound.h"
 #include "GridSizeDialog.h"
+#include "HelpWindow.h"
+#include "MusicPlayer.h"
 #include "NewBestDialog.h"
 #include "OuterSize.h"
 #include "PictureDialog.h"
@@ -18,11 +21,18 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -44,12 +54,36 @@ constexpr int statusPanelGap = 2;
 
 enum Menu { FileMenu, OptionsMenu, HelpMenu };
 
+// The file a drop brings, when it is one file of this computer and nothing else; empty otherwise
+// (text, several files, a folder, a file elsewhere on the network).
+QString droppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QFileInfo file(urls.first().toLocalFile());
+    return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
 } // namespace
 
-MainWindow::MainWindow(const QString &programDir, QWidget *parent)
-    : QMainWindow(parent), m_programDir(programDir) {
+GameFiles GameFiles::inFolder(const QString &folder) {
+    return {folder + QStringLiteral("hscores.rec"), folder + QStringLiteral("Samples"),
+            folder + QStringLiteral("Music"), folder + QStringLiteral("Music/lumo.mid"),
+            folder + QStringLiteral("help")};
+}
+
+GameFiles GameFiles::forThisProgram() {
+    return {AppPaths::scoreFilePath(), AppPaths::samplesFolder(), AppPaths::musicFolder(),
+            AppPaths::defaultMusicFile(), AppPaths::helpFolder()};
+}
+
+MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
+    : QMainWindow(parent), m_files(files) {
     setObjectName("mainWindow");
     setWindowTitle(QStringLiteral("Tilewright"));
+    setAcceptDrops(true); // a picture file dropped on the window opens as the new puzzle
 
     createCommands();
 
@@ -74,6 +108,7 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent)
     m_boardView->setGeometry(boardMargin, boardMargin, 169, 81);
     m_boardView->installEventFilter(this);
     m_playArea->setWidget(m_playField);
+    m_playArea->viewport()->installEventFilter(this);
     layout->addWidget(m_playArea, 1);
     setCentralWidget(client);
     // Queued by the view: a dialog shown from these handlers never runs inside a mouse handler.
@@ -120,8 +155,10 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent)
     animateMovesAction->setChecked(m_settings.animate);
     m_boardView->setAnimated(m_settings.animate);
     if (m_musicFile.isEmpty())
-        m_musicFile = QDir::toNativeSeparators(m_programDir + QStringLiteral("Music/lumo.mid"));
-    m_scores = std::make_unique<ScoreTable>(m_programDir + QStringLiteral("hscores.rec"));
+        m_musicFile = QDir::toNativeSeparators(m_files.defaultMusic);
+    fitToWindowAction->setChecked(m_settings.fitToWindow);
+    toggleFitToWindow();
+    m_scores = std::make_unique<ScoreTable>(m_files.scoreFile);
     m_scores->load();
 
     m_clock->start();
@@ -131,6 +168,10 @@ MainWindow::MainWindow(const QString &programDir, QWidget *parent)
 
 MainWindow::~MainWindow() {
     saveSettings();
+    // The settings first, then the music; the player goes before the sound device closes.
+    if (m_music)
+        m_music->close();
+    m_music.reset();
 }
 
 void MainWindow::createCommands() {
@@ -142,129 +183,31 @@ void MainWindow::createCommands() {
     auto run = [this](void (MainWindow::*handler)()) {
         return [this, handler] { (this->*handler)(); };
     };
+    using Keys = QKeySequence;
+    // One row per command, in menu order: object name, menu, line above, caption, hint,
+    // shortcut, check mark, handler, and where the action is kept.
+    // clang-format off
     const Command commands[] = {
-        {"newGameAction", FileMenu, false, sNewGameCaption, sNewGameHint,
-         QKeySequence(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame), &newGameAction},
-        {"scrambleAction", FileMenu, false, sScrambleCaption, sScrambleHint,
-         QKeySequence(Qt::Key_F2), false, run(&MainWindow::scramble), &scrambleAction},
-        {"undoMoveAction", FileMenu, false, sUndoMoveCaption, sUndoMoveHint,
-         QKeySequence(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove), &undoMoveAction},
-        {"openPictureAction", FileMenu, true, sOpenPictureCaption, sOpenPictureHint,
-         QKeySequence(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),
-         &openPictureAction},
-        {"numberedTilesAction",
-         FileMenu,
-         false,
-         sNumberedTilesCaption,
-         sNumberedTilesHint,
-         {},
-         false,
-         run(&MainWindow::openNumberedTiles),
-         &numberedTilesAction},
-        {"bestScoresAction",
-         FileMenu,
-         true,
-         sBestScoresCaption,
-         sBestScoresHint,
-         {},
-         false,
-         run(&MainWindow::showBestScores),
-         &bestScoresAction},
-        {"exitAction", FileMenu, true, sExitCaption, sExitHint, QKeySequence(Qt::CTRL | Qt::Key_Q),
-         false, [this] { close(); }, &exitAction},
-        {"showThumbnailAction",
-         OptionsMenu,
-         false,
-         sShowThumbnailCaption,
-         sShowThumbnailHint,
-         {},
-         true,
-         run(&MainWindow::toggleThumbnail),
-         &showThumbnailAction},
-        {"gridSizeAction",
-         OptionsMenu,
-         true,
-         sGridSizeCaption,
-         sGridSizeHint,
-         {},
-         false,
-         run(&MainWindow::chooseGridSize),
-         &gridSizeAction},
-        {"blankColourAction",
-         OptionsMenu,
-         false,
-         sBlankColourCaption,
-         sBlankColourHint,
-         {},
-         false,
-         run(&MainWindow::chooseBlankColour),
-         &blankColourAction},
-        // The music player comes with the audio.
-        {"musicFileAction",
-         OptionsMenu,
-         false,
-         sMusicFileCaption,
-         sMusicFileHint,
-         {},
-         false,
-         {},
-         &musicFileAction},
-        {"soundOnAction",
-         OptionsMenu,
-         true,
-         sSoundOnCaption,
-         sSoundOnHint,
-         {},
-         true,
-         run(&MainWindow::toggleSound),
-         &soundOnAction},
-        {"musicOnAction",
-         OptionsMenu,
-         false,
-         sMusicOnCaption,
-         sMusicOnHint,
-         {},
-         true,
-         run(&MainWindow::toggleMusic),
-         &musicOnAction},
-        {"animateMovesAction",
-         OptionsMenu,
-         true,
-         sAnimateMovesCaption,
-         sAnimateMovesHint,
-         {},
-         true,
-         run(&MainWindow::toggleAnimation),
-         &animateMovesAction},
-        // The help window comes with the help pages.
-        {"helpContentsAction",
-         HelpMenu,
-         false,
-         sHelpContentsCaption,
-         sHelpContentsHint,
-         QKeySequence(Qt::Key_F1),
-         false,
-         {},
-         &helpContentsAction},
-        {"homePageAction",
-         HelpMenu,
-         true,
-         sHomePageCaption,
-         sHomePageHint,
-         {},
-         false,
-         run(&MainWindow::openHomePage),
-         &homePageAction},
-        {"aboutAction",
-         HelpMenu,
-         true,
-         sAboutCommandCaption,
-         sAboutCommandHint,
-         {},
-         false,
-         run(&MainWindow::showAbout),
-         &aboutAction},
+        {"newGameAction",       FileMenu,    false, sNewGameCaption,       sNewGameHint,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),           &newGameAction},
+        {"scrambleAction",      FileMenu,    false, sScrambleCaption,      sScrambleHint,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),          &scrambleAction},
+        {"undoMoveAction",      FileMenu,    false, sUndoMoveCaption,      sUndoMoveHint,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),          &undoMoveAction},
+        {"openPictureAction",   FileMenu,    true,  sOpenPictureCaption,   sOpenPictureHint,   Keys(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),       &openPictureAction},
+        {"numberedTilesAction", FileMenu,    false, sNumberedTilesCaption, sNumberedTilesHint, {},                         false, run(&MainWindow::openNumberedTiles), &numberedTilesAction},
+        {"bestScoresAction",    FileMenu,    true,  sBestScoresCaption,    sBestScoresHint,    {},                         false, run(&MainWindow::showBestScores),    &bestScoresAction},
+        {"exitAction",          FileMenu,    true,  sExitCaption,          sExitHint,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                 &exitAction},
+        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailCaption, sShowThumbnailHint, {},                         true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
+        {"gridSizeAction",      OptionsMenu, true,  sGridSizeCaption,      sGridSizeHint,      {},                         false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
+        {"blankColourAction",   OptionsMenu, false, sBlankColourCaption,   sBlankColourHint,   {},                         false, run(&MainWindow::chooseBlankColour), &blankColourAction},
+        {"musicFileAction",     OptionsMenu, false, sMusicFileCaption,     sMusicFileHint,     {},                         false, run(&MainWindow::chooseMusic),       &musicFileAction},
+        {"soundOnAction",       OptionsMenu, true,  sSoundOnCaption,       sSoundOnHint,       {},                         true,  run(&MainWindow::toggleSound),       &soundOnAction},
+        {"musicOnAction",       OptionsMenu, false, sMusicOnCaption,       sMusicOnHint,       {},                         true,  run(&MainWindow::toggleMusic),       &musicOnAction},
+        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesCaption,  sAnimateMovesHint,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
+        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowCaption,   sFitToWindowHint,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
+        {"helpContentsAction",  HelpMenu,    false, sHelpContentsCaption,  sHelpContentsHint,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),          &helpContentsAction},
+        {"homePageAction",      HelpMenu,    true,  sHomePageCaption,      sHomePageHint,      {},                         false, run(&MainWindow::openHomePage),      &homePageAction},
+        {"aboutAction",         HelpMenu,    true,  sAboutCommandCaption,  sAboutCommandHint,  {},                         false, run(&MainWindow::showAbout),         &aboutAction},
     };
+    // clang-format on
     menuBar()->setObjectName("menuBar");
     buildMenus(this, menuBar(), menus, commands);
     createMenuKey();
@@ -289,6 +232,13 @@ void MainWindow::setSound(std::unique_ptr<GameSound> sound) {
     m_sound = std::move(sound);
 }
 
+void MainWindow::setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
+    m_music = std::move(player);
+    if (m_music)
+        connect(m_music.get(), &MusicPlayer::finished, this,
+                [this] { m_music->playAgainIfOn(m_musicOn); });
+}
+
 bool MainWindow::event(QEvent *event) {
     if (event->type() == QEvent::StatusTip) {
         showHint(static_cast<QStatusTipEvent *>(event)->tip());
@@ -307,6 +257,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_boardView && event->type() == QEvent::Resize)
         m_playField->setMinimumSize(m_boardView->geometry().right() + 1,
                                     m_boardView->geometry().bottom() + 1);
+    if (watched == m_playArea->viewport() && event->type() == QEvent::Resize)
+        fitBoardView();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -357,10 +309,21 @@ void MainWindow::startAudio() {
         soundOnAction->setEnabled(false);
         musicOnAction->setEnabled(false);
         musicFileAction->setEnabled(false);
-    }
+    } else
+        startMusic();
     soundOnAction->setChecked(m_soundOn);
     musicOnAction->setChecked(m_musicOn);
     m_soundSettled = true;
+}
+
+// A stored file that cannot be played leaves the music silent, with no message.
+void MainWindow::startMusic() {
+    if (!m_music || !m_music->open(m_musicFile))
+        return;
+    if (m_musicOn) {
+        m_music->rewind();
+        m_music->play();
+    }
 }
 
 void MainWindow::saveSettings() {
@@ -371,6 +334,7 @@ void MainWindow::saveSettings() {
     m_settings.soundOn = m_soundOn;
     m_settings.musicOn = m_musicOn;
     m_settings.musicFile = m_musicFile;
+    m_settings.fitToWindow = fitToWindowAction->isChecked();
     m_settings.animate = animateMovesAction->isChecked();
     m_settings.save();
 }
@@ -473,14 +437,17 @@ void MainWindow::showNewBoard() {
 }
 
 QString MainWindow::choosePicture() {
-    PictureDialog dialog(this, m_programDir + QStringLiteral("Samples"));
+    PictureDialog dialog(this, m_files.samplesFolder);
     return dialog.execute();
 }
 
 void MainWindow::openPicture() {
     const QString fileName = choosePicture();
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        openPictureFile(fileName);
+}
+
+void MainWindow::openPictureFile(const QString &fileName) {
     if (m_board->isLoaded())
         m_board->unload();
     try {
@@ -504,6 +471,35 @@ void MainWindow::showOpenError(const QString &fileName) {
     box.setObjectName("unableToOpen");
     box.setTextFormat(Qt::PlainText); // a path is never markup
     box.exec();
+}
+
+// --- A picture file dropped on the window ---
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event) {
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+// The file opens once the drop is over: its error message never runs inside the drop, which
+// the program the file came from waits on.
+void MainWindow::dropEvent(QDropEvent *event) {
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { openPictureFile(fileName); }, Qt::QueuedConnection);
 }
 
 void MainWindow::openNumberedTiles() {
@@ -552,6 +548,25 @@ void MainWindow::toggleThumbnail() {
         m_windows.thumbnail->hide();
 }
 
+// Fitted, the board view fills the play area within its margin and scales the board into it; the
+// play area has nothing left to scroll.
+void MainWindow::toggleFitToWindow() {
+    const bool fit = fitToWindowAction->isChecked();
+    const Qt::ScrollBarPolicy bars = fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    m_playArea->setHorizontalScrollBarPolicy(bars);
+    m_playArea->setVerticalScrollBarPolicy(bars);
+    m_boardView->setFitToWindow(fit);
+    fitBoardView();
+}
+
+void MainWindow::fitBoardView() {
+    if (!m_boardView->fitToWindow())
+        return;
+    const QSize area = m_playArea->viewport()->size();
+    m_boardView->setGeometry(boardMargin, boardMargin, std::max(0, area.width() - 2 * boardMargin),
+                             std::max(0, area.height() - 2 * boardMargin));
+}
+
 void MainWindow::refreshThumbnail() {
     if (showThumbnailAction->isChecked() && m_windows.thumbnail)
         m_windows.thumbnail->showPicture(m_board->picture());
@@ -567,8 +582,80 @@ void MainWindow::toggleSound() {
     m_soundOn = soundOnAction->isChecked();
 }
 
+// Music on always starts the piece again from its beginning.
 void MainWindow::toggleMusic() {
     m_musicOn = musicOnAction->isChecked();
+    if (!m_music)
+        return;
+    if (m_musicOn) {
+        m_music->rewind();
+        m_music->play();
+    } else {
+        m_music->stop();
+    }
+}
+
+// The filters as the string table holds them, "name|patterns|name|patterns...", with the
+// patterns split by ';'.
+static QList<QPair<QString, QStringList>> musicFilters() {
+    const QStringList parts = text(sMusicFilters).split(QLatin1Char('|'));
+    QList<QPair<QString, QStringList>> filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.append({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    return filters;
+}
+
+void MainWindow::chooseMusic() {
+    QFileDialog dialog(this, QString(), m_files.musicFolder);
+    dialog.setObjectName("musicDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The filter names keep their own spelling ("Midi files (*.mid;*.rmi;*.midi)"), which Qt's
+    // dialog cannot read as patterns: the list is filtered by the patterns behind each name.
+    const auto filters = musicFilters();
+    QStringList names;
+    for (const auto &filter : filters)
+        names << filter.first;
+    dialog.setNameFilters(names);
+    auto applyPatterns = [&dialog, filters](const QString &name) {
+        for (const auto &filter : filters)
+            if (filter.first == name)
+                if (auto *model = dialog.findChild<QFileSystemModel *>())
+                    model->setNameFilters(filter.second);
+    };
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, applyPatterns);
+    if (!names.isEmpty()) {
+        dialog.selectNameFilter(names.first());
+        applyPatterns(names.first());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return; // the music goes on undisturbed
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    if (!m_music)
+        return;
+    m_music->close();
+    if (m_music->open(chosen)) {
+        m_musicFile = chosen;
+    } else {
+        showOpenError(chosen);
+        m_music->open(m_musicFile); // the previous music, from its beginning
+    }
+    if (m_musicOn && m_music->isOpen()) {
+        m_music->rewind();
+        m_music->play();
+    }
+}
+
+void MainWindow::showHelp() {
+    if (!m_help) {
+        m_help = new HelpWindow(m_files.helpFolder, this);
+        // First shown in the middle of the main window's screen, whole.
+        const QRect screen = this->screen()->availableGeometry();
+        m_help->resize(m_help->size().boundedTo(screen.size() * 9 / 10));
+        m_help->move(screen.center() - m_help->rect().center());
+    }
+    m_help->showContents();
 }
 
 // --- Other commands ---

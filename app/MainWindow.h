@@ -23,6 +23,22 @@ class ThumbnailWindow;
 class GridSizeDialog;
 class BestScoresWindow;
 class GameSound;
+class HelpWindow;
+class MusicPlayer;
+
+// Where the window finds and keeps its files.
+struct GameFiles {
+    QString scoreFile;
+    QString samplesFolder; // where the picture dialog opens
+    QString musicFolder;   // where the music dialog opens
+    QString defaultMusic;  // the music when none was chosen
+    QString helpFolder;
+
+    // Everything in one folder, as in the build layout (and in the tests).
+    static GameFiles inFolder(const QString &folder);
+    // Where the running program's files are, built or installed.
+    static GameFiles forThisProgram();
+};
 
 // The secondary windows, created once after the main window and reused until exit.
 struct SecondaryWindows {
@@ -39,15 +55,19 @@ struct SecondaryWindows {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // programDir is the folder the program keeps its files in (the score file, Samples, Music),
-    // with its trailing separator; the game passes the executable's folder.
-    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr);
+    explicit MainWindow(const GameFiles &files, QWidget *parent = nullptr);
+    // All files in one folder, with its trailing separator.
+    explicit MainWindow(const QString &programDir, QWidget *parent = nullptr)
+        : MainWindow(GameFiles::inFolder(programDir), parent) {}
     ~MainWindow() override;
 
     // Hands over the secondary windows; the program entry calls it right after creating them.
     void setSecondaryWindows(const SecondaryWindows &windows);
     const SecondaryWindows &secondaryWindows() const { return m_windows; }
     void setSound(std::unique_ptr<GameSound> sound);
+    // The background music; opened once the sound device has answered.
+    void setMusicPlayer(std::unique_ptr<MusicPlayer> player);
+    MusicPlayer *musicPlayer() const { return m_music.get(); }
 
     // Read access for whoever drives the window (the tests among them).
     Board *board() const { return m_board; }
@@ -75,6 +95,7 @@ public:
     QAction *showThumbnailAction, *gridSizeAction, *blankColourAction, *musicFileAction,
         *soundOnAction, *musicOnAction;
     QAction *helpContentsAction, *homePageAction, *aboutAction;
+    QAction *fitToWindowAction;
     QAction *undoMoveAction, *animateMovesAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
@@ -83,13 +104,19 @@ public slots:
     void scramble();
     void undoMove();
     void openPicture();
+    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen;
+    // a file that cannot be used gets the error message and leaves an empty board.
+    void openPictureFile(const QString &fileName);
     void openNumberedTiles();
     void showBestScores();
     void toggleThumbnail();
+    void toggleFitToWindow();
     void chooseGridSize();
     void chooseBlankColour();
     void toggleSound();
     void toggleMusic();
+    void chooseMusic();
+    void showHelp();
     void toggleAnimation();
     void openHomePage();
     void showAbout();
@@ -102,6 +129,9 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createCommands();
@@ -115,15 +145,20 @@ private:
     void newArrangement();
     void showStatus();
     void refreshThumbnail();
+    void fitBoardView();
     void showNewBoard();
     void showOpenError(const QString &fileName);
     void finishSolvedGame();
     // Chooses a picture with the picture dialog; empty when the player cancels.
     QString choosePicture();
 
-    QString m_programDir;
+    void startMusic();
+
+    GameFiles m_files;
     SecondaryWindows m_windows;
     std::unique_ptr<GameSound> m_sound;
+    std::unique_ptr<MusicPlayer> m_music; // after m_sound: it must go before the device closes
+    HelpWindow *m_help = nullptr;
 
     QScrollArea *m_playArea;
     QWidget *m_playField; // the scrolled area; holds the board view at 8, 8

@@ -1,5 +1,7 @@
 #include "AboutDialog.h"
 
+#include "AppIcon.h"
+
 #include "DialogFont.h"
 #include "Strings.h"
 
@@ -49,32 +51,6 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event) {
         emit clicked();
 }
 
-QPixmap programPicture() {
-    QPixmap picture(64, 64);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRect(2, 2, 60, 60), QColor(40, 40, 72));
-    const QColor tiles[] = {QColor(230, 126, 34), QColor(241, 196, 15), QColor(46, 204, 113),
-                            QColor(52, 152, 219), QColor(155, 89, 182), QColor(231, 76, 60),
-                            QColor(26, 188, 156), QColor(243, 156, 18)};
-    QFont digits(QStringLiteral("Arial"));
-    digits.setBold(true);
-    digits.setPixelSize(12);
-    painter.setFont(digits);
-    // Eight numbered tiles and the empty slot in the bottom-right corner.
-    for (int i = 0; i < 8; ++i) {
-        const QRect tile(4 + (i % 3) * 19 + 1, 4 + (i / 3) * 19 + 1, 17, 17);
-        painter.fillRect(tile, tiles[i]);
-        painter.setPen(tiles[i].lighter(140));
-        painter.drawLine(tile.topLeft(), tile.topRight());
-        painter.drawLine(tile.topLeft(), tile.bottomLeft());
-        painter.setPen(Qt::white);
-        painter.drawText(tile, Qt::AlignCenter, QString::number(i + 1));
-    }
-    return picture;
-}
-
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutDialog"));
     makeFixedDialog(this, QSize(292, 291));
@@ -82,7 +58,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setGeometry(16, 16, 64, 64);
-    m_logo->setPixmap(programPicture());
+    m_logo->setPixmap(appIcon().pixmap(64, 64));
 
     m_nameLabel = new QLabel(QStringLiteral("Tilewright"), this);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));

@@ -3,11 +3,14 @@
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,41 +37,41 @@ BoardView::BoardView(Board *board, QWidget *parent)
     m_glide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant &left) {
         m_glideLeft = left.toReal();
-        update(cellsToPixels(m_glideCells));
+        update(cellsRect(m_glideCells));
     });
     connect(m_glide, &QVariantAnimation::finished, this, [this] {
         m_glideLeft = 0;
-        update(cellsToPixels(m_glideCells));
+        update(cellsRect(m_glideCells));
     });
     connect(board, &Board::layoutChanged, this, &BoardView::followLayout);
     // Whatever changes on the board ends the glide before it: the glide's offsets belong to the
     // arrangement it started from.
     connect(board, &Board::cellsChanged, this, [this](const QRect &cells) {
         finishGlide();
-        update(cellsToPixels(cells));
+        update(cellsRect(cells));
     });
     connect(board, &Board::slid, this, &BoardView::startGlide);
     followLayout();
 }
 
-// An empty board keeps the size of the last one, so the play area does not jump.
+// An empty board keeps the size of the last one, so the play area does not jump. A fitted view
+// keeps the size its host gives it.
 void BoardView::followLayout() {
     finishGlide();
     m_pressedCell = SlideRules::unplaced; // a press on the old board is no click on the new one
-    if (m_board && m_board->isLoaded())
-        resize(m_board->pixelSize());
+    if (m_board && m_board->isLoaded() && !m_fitToWindow) {
+        const Mapping shown = mapping(devicePixelRatioF());
+        resize(qCeil(m_board->columns() * shown.cell.width() - 1e-6),
+               qCeil(m_board->rows() * shown.cell.height() - 1e-6));
+    }
     update();
 }
 
-QRect BoardView::cellRect(Cell cell) const {
-    const int w = m_board ? m_board->pieceWidth() : 0;
-    const int h = m_board ? m_board->pieceHeight() : 0;
-    return QRect(cell.x * w, cell.y * h, w, h);
-}
-
-QRect BoardView::cellsToPixels(const QRect &cells) const {
-    return QRect(cellRect({cells.left(), cells.top()}).topLeft(),
-                 cellRect({cells.right(), cells.bottom()}).bottomRight());
+void BoardView::setFitToWindow(bool fit) {
+    if (fit == m_fitToWindow)
+        return;
+    m_fitToWindow = fit;
+    followLayout();
 }
 
 void BoardView::setAnimated(bool animated) {
@@ -90,7 +93,7 @@ void BoardView::startGlide(QPoint blankFrom, QPoint blankTo) {
     m_glideMovers = spanning(blankTo + m_glideStep, blankFrom);
     m_glideLeft = 1;
     m_glide->start();
-    update(cellsToPixels(m_glideCells));
+    update(cellsRect(m_glideCells));
 }
 
 void BoardView::finishGlide() {
@@ -98,14 +101,96 @@ void BoardView::finishGlide() {
         return;
     m_glide->stop();
     m_glideLeft = 0;
-    update(cellsToPixels(m_glideCells));
+    update(cellsRect(m_glideCells));
 }
 
+double BoardView::scale() const {
+    return mapping(devicePixelRatioF()).scale;
+}
+
+void BoardView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (m_fitToWindow)
+        update(); // a new scale or a new centre moves every piece
+}
+
+// Pixel for pixel, a picture paints straight from the board (the one exact rendering, and no
+// copy of a big photo). Faces redrawn for the screen have whole device pixels per cell, so their
+// edges and the cell borders fall on device pixels at any scale and pixel density; the numbers
+// are redrawn at a pixel density above 1 too, to stay sharp.
+BoardView::Mapping BoardView::mapping(qreal pixelRatio) const {
+    Mapping m;
+    if (!m_board)
+        return m;
+    const int w = m_board->pieceWidth(), h = m_board->pieceHeight();
+    const int columns = m_board->columns(), rows = m_board->rows();
+    m.cell = QSizeF(w, h);
+    if (!m_board->isLoaded() || w < 1 || h < 1)
+        return m;
+    if (m_fitToWindow)
+        m.scale = std::min({1.0, width() / double(columns * w), height() / double(rows * h)});
+    m.redrawn = m.scale < 1 || (m_board->isNumbered() && pixelRatio != 1);
+    if (!m.redrawn) {
+        // The board paints itself at whole units: centred on one.
+        if (m_fitToWindow)
+            m.origin = QPointF(std::max(0, (width() - columns * w) / 2),
+                               std::max(0, (height() - rows * h) / 2));
+        return m;
+    }
+    m.deviceCell = QSize(std::max(1, int(w * m.scale * pixelRatio + 1e-9)),
+                         std::max(1, int(h * m.scale * pixelRatio + 1e-9)));
+    m.cell = QSizeF(m.deviceCell) / pixelRatio;
+    // Centred on a whole device pixel, in the widget's units.
+    if (m_fitToWindow) {
+        const QSizeF board(columns * m.deviceCell.width(), rows * m.deviceCell.height());
+        m.origin =
+            QPointF(std::max(0.0, std::floor((width() * pixelRatio - board.width()) / 2)),
+                    std::max(0.0, std::floor((height() * pixelRatio - board.height()) / 2))) /
+            pixelRatio;
+    }
+    return m;
+}
+
+QRectF BoardView::cellArea(const Mapping &mapping, Cell cell) const {
+    return QRectF(mapping.origin.x() + cell.x * mapping.cell.width(),
+                  mapping.origin.y() + cell.y * mapping.cell.height(), mapping.cell.width(),
+                  mapping.cell.height());
+}
+
+// The rectangle of cells, from the first's top-left corner to the last's bottom-right.
+QRectF BoardView::cellsArea(const Mapping &mapping, const QRect &cells) const {
+    return QRectF(cellArea(mapping, {cells.left(), cells.top()}).topLeft(),
+                  cellArea(mapping, {cells.right(), cells.bottom()}).bottomRight());
+}
+
+QRect BoardView::cellRect(Cell cell) const {
+    return cellArea(mapping(devicePixelRatioF()), cell).toAlignedRect();
+}
+
+QRect BoardView::cellsRect(const QRect &cells) const {
+    return cellsArea(mapping(devicePixelRatioF()), cells).toAlignedRect();
+}
+
+// A point stands for the pixel it names, so it is taken at that pixel's centre.
 Cell BoardView::cellAt(QPoint point) const {
-    if (!m_board || !m_board->isLoaded() || point.x() < 0 || point.y() < 0)
+    if (!m_board || !m_board->isLoaded())
         return SlideRules::unplaced;
-    const Cell cell{point.x() / m_board->pieceWidth(), point.y() / m_board->pieceHeight()};
+    const Mapping m = mapping(devicePixelRatioF());
+    const double x = (point.x() + 0.5 - m.origin.x()) / m.cell.width();
+    const double y = (point.y() + 0.5 - m.origin.y()) / m.cell.height();
+    if (x < 0 || y < 0)
+        return SlideRules::unplaced;
+    const Cell cell{int(x), int(y)};
     return m_board->rules().contains(cell) ? cell : SlideRules::unplaced;
+}
+
+// The density of the pixels painted on: the screen's, or an image's when the view is rendered
+// into one (the painter's own device is then still the widget).
+qreal BoardView::paintedPixelRatio(QPainter &painter) const {
+    if (QPaintEngine *engine = painter.paintEngine())
+        if (QPaintDevice *device = engine->paintDevice())
+            return device->devicePixelRatioF();
+    return devicePixelRatioF();
 }
 
 void BoardView::paintEvent(QPaintEvent *event) {
@@ -116,45 +201,133 @@ void BoardView::paintEvent(QPaintEvent *event) {
         return;
     }
     const Board &board = *m_board;
-    const SlideRules &rules = board.rules();
-    // What no piece covers (the pieces before their first placing, the rest of the widget)
-    // shows the window's own background. Placed pieces tile the board, so a big board's frame
-    // writes its pixels only once.
+    const qreal pixelRatio = paintedPixelRatio(painter);
+    const Mapping m = mapping(pixelRatio);
+    if (!m.redrawn)
+        m_sheet = QImage(); // nothing needs it pixel for pixel
+    // What no piece covers (the pieces before their first placing, the margins of a fitted
+    // board) shows the window's own background. Placed pieces tile the board, so the pixels they
+    // cover whole are written once a frame, which a glide on a big board needs.
     bool everyPiecePlaced = true;
     for (int y = 0; y < board.rows() && everyPiecePlaced; ++y)
         for (int x = 0; x < board.columns() && everyPiecePlaced; ++x)
-            everyPiecePlaced = rules.contains(board.position({x, y}));
-    const QRegion bare = everyPiecePlaced ? dirty - QRect(QPoint(0, 0), board.pixelSize()) : dirty;
+            everyPiecePlaced = board.rules().contains(board.position({x, y}));
+    QRegion bare = dirty;
+    if (everyPiecePlaced) {
+        const QRectF area = cellsArea(m, QRect(0, 0, board.columns(), board.rows()));
+        bare -= QRect(QPoint(qCeil(area.left()), qCeil(area.top())),
+                      QPoint(qFloor(area.right()) - 1, qFloor(area.bottom()) - 1));
+    }
     for (const QRect &r : bare)
         painter.fillRect(r, palette().window());
 
-    // A glide draws its moving pieces the rest of their step short of their cells, on the
-    // blank's colour.
     const bool gliding = isGliding();
-    QPoint offset;
-    if (gliding) {
-        offset = QPoint(-qRound(m_glideLeft * m_glideStep.x() * board.pieceWidth()),
-                        -qRound(m_glideLeft * m_glideStep.y() * board.pieceHeight()));
-        const QRegion uncovered =
-            QRegion(cellsToPixels(m_glideCells)) - cellsToPixels(m_glideMovers).translated(offset);
-        const QColor blank = QColor::fromRgb(board.blankColour());
-        for (const QRect &r : uncovered &dirty)
-            painter.fillRect(r, blank);
-    }
+    const QPointF offset = gliding ? paintGlide(painter, m, pixelRatio) : QPointF();
     for (int y = 0; y < board.rows(); ++y)
         for (int x = 0; x < board.columns(); ++x) {
             const Cell at = board.position({x, y});
-            if (!rules.contains(at))
+            if (!board.rules().contains(at))
                 continue;
-            QRect target = cellRect(at);
+            QRectF target = cellArea(m, at);
             if (gliding && m_glideCells.contains(QPoint(at.x, at.y))) {
                 if (Cell{x, y} == board.blankHome())
-                    continue;
+                    continue; // painted by the glide
                 target.translate(offset);
             }
-            if (dirty.intersects(target))
-                board.paintPiece(painter, {x, y}, target);
+            if (dirty.intersects(target.toAlignedRect()))
+                paintPiece(painter, m, {x, y}, target);
         }
+}
+
+// A glide draws its moving pieces the rest of their step short of their cells, on the blank's
+// colour where they have not come yet or have left; returns that shortfall. It is whole pixels
+// of what the pieces are drawn at, so a face shows as sharp as it does standing still.
+QPointF BoardView::paintGlide(QPainter &painter, const Mapping &mapping, qreal pixelRatio) {
+    const qreal unit = mapping.redrawn ? pixelRatio : 1.0;
+    const QPointF offset(
+        -std::round(m_glideLeft * m_glideStep.x() * mapping.cell.width() * unit) / unit,
+        -std::round(m_glideLeft * m_glideStep.y() * mapping.cell.height() * unit) / unit);
+    const QRectF segment = cellsArea(mapping, m_glideCells);
+    const QRectF movers = cellsArea(mapping, m_glideMovers).translated(offset);
+    const QColor blank = QColor::fromRgb(m_board->blankColour());
+    // The movers span the segment across, so what they leave bare lies before or after them.
+    const QRectF strips[] = {
+        QRectF(segment.topLeft(), QPointF(movers.left(), segment.bottom())),
+        QRectF(QPointF(movers.right(), segment.top()), segment.bottomRight()),
+        QRectF(segment.topLeft(), QPointF(segment.right(), movers.top())),
+        QRectF(QPointF(segment.left(), movers.bottom()), segment.bottomRight()),
+    };
+    for (const QRectF &strip : strips)
+        if (strip.width() > 0 && strip.height() > 0)
+            painter.fillRect(strip, blank);
+    return offset;
+}
+
+void BoardView::paintPiece(QPainter &painter, const Mapping &mapping, Cell home,
+                           const QRectF &target) {
+    if (home == m_board->blankHome()) {
+        painter.fillRect(target, QColor::fromRgb(m_board->blankColour()));
+        return;
+    }
+    if (!mapping.redrawn) {
+        m_board->paintPiece(painter, home, target.toRect());
+        return;
+    }
+    const QImage &sheet = faceSheet(mapping, paintedPixelRatio(painter));
+    if (sheet.isNull()) {
+        // No memory for the sheet: the painter stretches the piece itself, edge and all.
+        const int w = m_board->pieceWidth(), h = m_board->pieceHeight();
+        painter.drawImage(target, m_board->pieceFace(home), QRectF(0, 0, w, h));
+        return;
+    }
+    const QSize cell = mapping.deviceCell;
+    painter.drawImage(
+        target, sheet,
+        QRectF(home.x * cell.width(), home.y * cell.height(), cell.width(), cell.height()));
+}
+
+const QImage &BoardView::faceSheet(const Mapping &mapping, qreal pixelRatio) {
+    const Board &board = *m_board;
+    const SheetKey key{board.picture().cacheKey(), board.columns(),    board.rows(),
+                       board.isNumbered(),         mapping.deviceCell, pixelRatio};
+    if (key == m_sheetKey && !m_sheet.isNull())
+        return m_sheet;
+    m_sheet = QImage();
+    m_sheetKey = key;
+    const QSize cell = mapping.deviceCell;
+    QImage sheet;
+    if (board.isNumbered()) {
+        sheet = Board::numberedGrid(board.columns(), board.rows(), cell);
+    } else {
+        // Each piece is scaled on its own, so no colour of its neighbours in the picture runs
+        // into its edge wherever it stands.
+        sheet = QImage(board.columns() * cell.width(), board.rows() * cell.height(),
+                       QImage::Format_RGB32);
+        if (!sheet.isNull()) {
+            sheet.fill(Qt::black);
+            const QImage &picture = board.picture();
+            const int w = board.pieceWidth(), h = board.pieceHeight();
+            QPainter painter(&sheet);
+            for (int y = 0; y < board.rows(); ++y)
+                for (int x = 0; x < board.columns(); ++x) {
+                    // The piece's pixels (four bytes each), sharing the picture's memory.
+                    const QImage piece(picture.constScanLine(y * h) + x * w * 4, w, h,
+                                       picture.bytesPerLine(), picture.format());
+                    painter.drawImage(
+                        QPoint(x * cell.width(), y * cell.height()),
+                        piece.scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                }
+        }
+    }
+    if (sheet.isNull())
+        return m_sheet;
+    for (int y = 0; y < board.rows(); ++y)
+        for (int x = 0; x < board.columns(); ++x)
+            if (Cell{x, y} != board.blankHome())
+                Board::raiseEdges(sheet, QRect(QPoint(x * cell.width(), y * cell.height()), cell));
+    sheet.setDevicePixelRatio(pixelRatio);
+    m_sheet = std::move(sheet);
+    return m_sheet;
 }
 
 void BoardView::mousePressEvent(QMouseEvent *event) {

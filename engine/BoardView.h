@@ -11,6 +11,11 @@ class QVariantAnimation;
 // or a key to a cell by arithmetic, and reports what it did through queued signals, so whatever
 // handles them (a dialog, a new board) never runs inside a mouse or key handler.
 //
+// The board shows pixel for pixel from the widget's top-left corner, the widget sized to it. Fit
+// to window instead leaves the widget's size to its host and shows the whole board within it,
+// scaled down (never up) and centred. Painting and hit-testing share one mapping from cells to
+// the widget, so a click always lands on the piece drawn under it.
+//
 // A slide can glide: the board's state changes at once, only the drawing of the moving pieces
 // follows it for glideMilliseconds, repainting nothing but the slid segment.
 class BoardView : public QWidget {
@@ -25,6 +30,11 @@ public:
     Cell cellAt(QPoint point) const;
     QRect cellRect(Cell cell) const;
 
+    void setFitToWindow(bool fit);
+    bool fitToWindow() const { return m_fitToWindow; }
+    // How large the board shows against its own pixels: 1, or less when fitted.
+    double scale() const;
+
     // Whether slides glide; off by default, so a slide shows its end at once.
     void setAnimated(bool animated);
     bool isAnimated() const { return m_animated; }
@@ -38,18 +48,48 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Where the cells stand in the widget at one pixel density.
+    struct Mapping {
+        double scale = 1;     // the board's size on screen against its own pixels
+        QPointF origin;       // the board's top-left corner, in widget coordinates
+        QSizeF cell;          // one cell, in widget coordinates
+        bool redrawn = false; // the faces come from the face sheet, not from the board itself
+        QSize deviceCell;     // one cell of the face sheet, in device pixels
+    };
+    // The face sheet: every face redrawn at the size it shows, in device pixels, with its
+    // raised edge one device pixel wide. Kept until the board or the cell size changes.
+    struct SheetKey {
+        qint64 picture = 0;
+        int columns = 0, rows = 0;
+        bool numbered = false;
+        QSize deviceCell;
+        qreal pixelRatio = 0;
+        bool operator==(const SheetKey &) const = default;
+    };
+
     void followLayout();
     void report(Board::ClickResult result);
     void startGlide(QPoint blankFrom, QPoint blankTo);
-    QRect cellsToPixels(const QRect &cells) const;
+    QRect cellsRect(const QRect &cells) const;
+    Mapping mapping(qreal pixelRatio) const;
+    qreal paintedPixelRatio(QPainter &painter) const;
+    QRectF cellArea(const Mapping &mapping, Cell cell) const;
+    QRectF cellsArea(const Mapping &mapping, const QRect &cells) const;
+    QPointF paintGlide(QPainter &painter, const Mapping &mapping, qreal pixelRatio);
+    void paintPiece(QPainter &painter, const Mapping &mapping, Cell home, const QRectF &target);
+    const QImage &faceSheet(const Mapping &mapping, qreal pixelRatio);
 
     QPointer<Board> m_board;
     Cell m_pressedCell = SlideRules::unplaced;
+    bool m_fitToWindow = false;
+    QImage m_sheet;
+    SheetKey m_sheetKey;
 
     bool m_animated = false;
     QVariantAnimation *m_glide;

@@ -92,6 +92,8 @@ constexpr StringEntry stringTable[] = {
     {sFileMenuCaption, "&File"},
     {sOptionsMenuCaption, "&Options"},
     {sHelpMenuCaption, "&Help"},
+    {sFitToWindowCaption, "&Fit to window"},
+    {sFitToWindowHint, "Shows the whole puzzle inside the window"},
     {sUndoMoveCaption, "&Undo move"},
     {sUndoMoveHint, "Takes back the last move"},
     {sAnimateMovesCaption, "&Animate moves"},

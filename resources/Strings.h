@@ -95,6 +95,9 @@ enum StringId : int {
     sFileMenuCaption = 65280,
     sOptionsMenuCaption = 65281,
     sHelpMenuCaption = 65282,
+
+    sFitToWindowCaption = 65290,
+    sFitToWindowHint = 65291,
     // Commands of keyboard play and the glide
     sUndoMoveCaption = 65300,
     sUndoMoveHint = 65301,

@@ -40,6 +40,7 @@ enum SettingIndex {
     SoundOnEntry,
     MusicOnEntry,
     MusicFileEntry,
+    FitToWindowEntry,
     AnimateEntry,
     EntryCount
 };
@@ -61,10 +62,11 @@ struct Settings {
     BgrColor backColor;
     bool soundOn = false, musicOn = false;
     QString musicFile;
-    bool animate = true; // slides glide
+    bool fitToWindow = false; // the board scaled down to show whole in the window
+    bool animate = true;      // slides glide
 
     // Fills every field, each from its stored value or its default. Creates nothing.
     void load();
-    // Writes all seven values; a value that cannot be written is skipped.
+    // Writes every value; a value that cannot be written is skipped.
     void save();
 };

@@ -4,6 +4,7 @@
 #include "DialogTestUtil.h"
 #include "GameSound.h"
 #include "MainWindow.h"
+#include "MusicPlayer.h"
 #include "ScoreTestUtil.h"
 #include "SecondaryWindows.h"
 
@@ -33,7 +34,7 @@ private:
     bool m_output;
 };
 
-PuzzleKey numericKey(int columns, int rows) {
+[[maybe_unused]] PuzzleKey numericKey(int columns, int rows) {
     return makeKey(QStringLiteral("#Numeric"), columns, rows);
 }
 
@@ -50,6 +51,7 @@ protected:
     std::unique_ptr<MainWindow> makeWindow(bool soundOutput = true) {
         auto main = std::make_unique<MainWindow>(programDir());
         main->setSound(std::make_unique<FakeSound>(&m_sounds, soundOutput));
+        main->setMusicPlayer(std::make_unique<SilentMusicPlayer>());
         createSecondaryWindows(main.get());
         main->show();
         // The sound answers once the window is on screen.

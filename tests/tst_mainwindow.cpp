@@ -532,7 +532,8 @@ private slots:
                                                                  "Music...",
                                                                  "Sound on",
                                                                  "Music on",
-                                                                 "Animate moves"};
+                                                                 "Animate moves",
+                                                                 "Fit to window"};
         QTest::newRow("Help") << "helpMenu"
                               << QStringList{"Help contents", "Marvane Home Page", "About..."};
     }

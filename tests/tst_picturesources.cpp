@@ -4,11 +4,13 @@
 #include "ThumbnailWindow.h"
 
 #include <QColorDialog>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -97,6 +99,40 @@ class TestPictureSources : public MainFixture {
     static QImage shownPiece(const MainWindow &main, Cell home) {
         BoardView *view = main.boardView();
         return view->grab(view->cellRect(main.board()->position(home))).toImage();
+    }
+
+    // The board's rectangle in the play area's visible part.
+    static QRect shownBoardRect(const MainWindow &main) {
+        const BoardView *view = main.boardView();
+        const Board *board = main.board();
+        const QRect cells = view->cellRect({0, 0}).united(
+            view->cellRect({board->columns() - 1, board->rows() - 1}));
+        return QRect(view->mapTo(main.playArea()->viewport(), cells.topLeft()), cells.size());
+    }
+
+    static bool scrollBarsShown(const MainWindow &main) {
+        return main.playArea()->horizontalScrollBar()->isVisible() ||
+               main.playArea()->verticalScrollBar()->isVisible();
+    }
+
+    // Drags data over the board view and drops it there, as a file manager does; whether the
+    // window took the drag and the drop.
+    static std::pair<bool, bool> dropOnBoard(MainWindow &main, QMimeData *data) {
+        BoardView *view = main.boardView();
+        const QPoint at = view->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(view, &enter);
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(view, &drop);
+        return {enter.isAccepted(), drop.isAccepted()};
+    }
+
+    static QMimeData *urlsData(const QList<QUrl> &urls) {
+        auto *data = new QMimeData;
+        data->setUrls(urls);
+        return data;
     }
 
     static QRgb blankPixel(const MainWindow &main) {
@@ -280,6 +316,158 @@ private slots:
         main->openPictureAction->trigger();
         QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // A photo larger than the window: fitted, it shows whole without scroll bars and plays by
+    // clicks on its scaled cells; unfitted, it shows pixel for pixel again.
+    void fitToWindowShowsTheWholePicture() {
+        const QString path = writePicture("Big.bmp", QSize(1200, 900));
+        auto main = makeWindow();
+        QCOMPARE(main->frameGeometry().size(), QSize(606, 452));
+        QVERIFY(!main->fitToWindowAction->isChecked());
+        main->fitToWindowAction->trigger();
+        QVERIFY(main->fitToWindowAction->isChecked());
+        openPicture(*main, path);
+        QCoreApplication::processEvents();
+        QVERIFY(main->boardView()->scale() < 1);
+        QVERIFY(!scrollBarsShown(*main));
+        QVERIFY(main->playArea()->viewport()->rect().contains(shownBoardRect(*main)));
+
+        startFromHome(*main);
+        click(*main, 1, 3); // two cells left of the blank: both slide
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(main->board()->position({1, 3}), (Cell{2, 3}));
+        QCOMPARE(main->board()->position(main->board()->blankHome()), (Cell{1, 3}));
+
+        // The fit follows the window.
+        const double before = main->boardView()->scale();
+        main->resize(900, 700);
+        QTRY_VERIFY(main->boardView()->scale() > before);
+        QVERIFY(!scrollBarsShown(*main));
+        QVERIFY(main->playArea()->viewport()->rect().contains(shownBoardRect(*main)));
+        main->resize(606, 452);
+
+        main->fitToWindowAction->trigger();
+        QCoreApplication::processEvents();
+        BoardView *view = main->boardView();
+        QCOMPARE(view->scale(), 1.0);
+        QCOMPARE(view->size(), QSize(1200, 900));
+        QTRY_VERIFY(scrollBarsShown(*main));
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const Cell at = main->board()->position({x, y});
+                const QImage expected = Cell{x, y} == main->board()->blankHome()
+                                            ? shown.copy(view->cellRect(at))
+                                            : main->board()->pieceFace({x, y});
+                QVERIFY2(shown.copy(view->cellRect(at)) == expected,
+                         qPrintable(QStringLiteral("piece %1,%2").arg(x).arg(y)));
+            }
+    }
+
+    void fitToWindowIsKeptBetweenRuns() {
+        const QString path = writePicture("Big.bmp", QSize(1200, 900));
+        {
+            auto main = makeWindow();
+            // A check command of the Options menu, off at first.
+            QAction *fit = main->fitToWindowAction;
+            QCOMPARE(fit->iconText(), QString("Fit to window")); // without its access key
+            QCOMPARE(fit->statusTip(), QString("Shows the whole puzzle inside the window"));
+            QVERIFY(fit->isCheckable());
+            QVERIFY(main->optionsMenu->actions().contains(fit));
+            QVERIFY(!fit->isChecked());
+            QVERIFY(!main->boardView()->fitToWindow());
+            fit->trigger();
+        }
+        QCOMPARE(storedSettings()->value("FitToWindow").toString(), QString("1"));
+        auto main = makeWindow();
+        QVERIFY(main->fitToWindowAction->isChecked());
+        QVERIFY(main->boardView()->fitToWindow());
+        openPicture(*main, path);
+        QCoreApplication::processEvents();
+        QVERIFY(main->boardView()->scale() < 1);
+        QVERIFY(!scrollBarsShown(*main));
+    }
+
+    void droppedPictureOpensAsOpenImageWould() {
+        const QString path = writePicture("Photo.jpg", QSize(320, 240), "jpg");
+        auto main = makeWindow();
+        startFromHome(*main);
+        click(*main, 2, 3); // a game in play is replaced, as Open image replaces it
+        std::unique_ptr<QMimeData> data(urlsData({QUrl::fromLocalFile(path)}));
+        QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(true, true));
+        QTRY_VERIFY(!main->numberedTiles());
+        const Board *board = main->board();
+        QVERIFY(board->isLoaded());
+        QCOMPARE(board->picture().size(), QSize(320, 240));
+        QVERIFY(board->isSolved());
+        QVERIFY(!main->playing());
+        QCOMPARE(main->moveCount(), 0);
+        QCOMPARE(fieldText(main->currentKey().puzzleName, 50), path.left(50));
+        QCOMPARE(shownPieces(*main), 16);
+    }
+
+    void droppedBrokenFileShowsTheOpenError() {
+        const QString path = writeBytes("broken.jpg", QByteArray("not a picture at all"));
+        auto main = makeWindow();
+        QString error;
+        whenModal([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                error = box->text();
+                box->accept();
+            }
+        });
+        std::unique_ptr<QMimeData> data(urlsData({QUrl::fromLocalFile(path)}));
+        QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(true, true));
+        // The message waits until the drop is over.
+        QCOMPARE(error, QString());
+        QTRY_COMPARE(error,
+                     QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(m_sounds.contains("beep-error"));
+        QVERIFY(!main->board()->isLoaded());
+    }
+
+    void dropOfAnythingElseIsIgnored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text") << "text";
+        QTest::newRow("two pictures") << "two";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a remote picture") << "remote";
+        QTest::newRow("a missing file") << "missing";
+        QTest::newRow("an empty list") << "empty";
+    }
+
+    void dropOfAnythingElseIsIgnored() {
+        QFETCH(QString, kind);
+        const QString first = writePicture("First.jpg", QSize(320, 240), "jpg");
+        const QString second = writePicture("Second.bmp", QSize(200, 100));
+        auto data = std::make_unique<QMimeData>();
+        if (kind == "text")
+            data->setText(first);
+        else if (kind == "two")
+            data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+        else if (kind == "folder")
+            data->setUrls({QUrl::fromLocalFile(programDir() + "Samples")});
+        else if (kind == "remote")
+            data->setUrls({QUrl("https://example.com/First.jpg")});
+        else if (kind == "missing")
+            data->setUrls({QUrl::fromLocalFile(programDir() + "Samples/Gone.jpg")});
+        else
+            data->setUrls({});
+        auto main = makeWindow();
+        bool boxShown = false;
+        whenModal(
+            [&](QWidget *modal) {
+                boxShown = true;
+                qobject_cast<QDialog *>(modal)->reject();
+            },
+            30);
+        QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(false, false));
+        QTest::qWait(400);
+        QVERIFY(!boxShown);
+        QVERIFY(main->numberedTiles());
+        QVERIFY(m_sounds.isEmpty());
+        QCOMPARE(fieldText(main->currentKey().puzzleName, 50), QString("#Numeric"));
     }
 
     void backgroundColourRepaintsBlankOnly() {

@@ -20,7 +20,11 @@ private slots:
     void loadEachValue();
     void countsClampedIntoBoardLimits_data();
     void countsClampedIntoBoardLimits();
-    void saveWritesAllSeven();
+    void saveWritesEveryValue();
+    void fitToWindowReadFromStore_data();
+    void fitToWindowReadFromStore();
+    void fitToWindowRoundTrips_data();
+    void fitToWindowRoundTrips();
     void nonZeroBooleanSavedAsOne();
     void animateStoredUnderItsName_data();
     void animateStoredUnderItsName();
@@ -74,6 +78,7 @@ void TestSettings::firstRunGivesDefaultsAndCreatesNothing() {
     QCOMPARE(data.soundOn, true);
     QCOMPARE(data.musicOn, false);
     QCOMPARE(data.musicFile, QString());
+    QCOMPARE(data.fitToWindow, false);
     QCOMPARE(data.animate, true);
     QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
@@ -161,7 +166,7 @@ void TestSettings::countsClampedIntoBoardLimits() {
     QCOMPARE(data.rows, count);
 }
 
-void TestSettings::saveWritesAllSeven() {
+void TestSettings::saveWritesEveryValue() {
     Settings data;
     data.columns = 5;
     data.rows = 9;
@@ -173,7 +178,16 @@ void TestSettings::saveWritesAllSeven() {
     data.save();
 
     const QSettings raw = rawStore();
-    QCOMPARE(raw.allKeys().size(), 7);
+    // The six first names, and whatever the game keeps since, each under its own name.
+    QStringList names;
+    for (const SettingEntry &entry : settingEntries)
+        names << QString::fromLatin1(entry.name);
+    QCOMPARE(names.mid(0, 6),
+             QStringList({"NbPceX", "NbPceY", "BackColor", "SoundOn", "MusicOn", "MusicFile"}));
+    QStringList keys = raw.allKeys();
+    keys.sort();
+    names.sort();
+    QCOMPARE(keys, names);
     // The file keeps integers and switches as decimal text, the path as plain text.
     QCOMPARE(raw.value("NbPceX").toString(), QStringLiteral("5"));
     QCOMPARE(raw.value("NbPceY").toString(), QStringLiteral("9"));
@@ -192,6 +206,48 @@ void TestSettings::saveWritesAllSeven() {
     QCOMPARE(back.musicOn, true);
     QCOMPARE(back.musicFile, data.musicFile);
     QCOMPARE(back.animate, false);
+}
+
+void TestSettings::fitToWindowReadFromStore_data() {
+    QTest::addColumn<QByteArray>("conf");
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("nothing stored") << QByteArray() << false;
+    QTest::newRow("on") << QByteArray("FitToWindow=1\n") << true;
+    QTest::newRow("off") << QByteArray("FitToWindow=0\n") << false;
+    QTest::newRow("any non-zero") << QByteArray("FitToWindow=-3\n") << true;
+    QTest::newRow("text is no switch") << QByteArray("FitToWindow=True\n") << false;
+    QTest::newRow("empty") << QByteArray("FitToWindow=\n") << false;
+    // The switch has a name of its own: the other values do not turn it on.
+    QTest::newRow("others on") << QByteArray("SoundOn=1\nMusicOn=1\n") << false;
+}
+
+void TestSettings::fitToWindowReadFromStore() {
+    QFETCH(QByteArray, conf);
+    QFETCH(bool, fit);
+    writeConf(conf);
+    Settings data;
+    data.load();
+    QCOMPARE(data.fitToWindow, fit);
+}
+
+void TestSettings::fitToWindowRoundTrips_data() {
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestSettings::fitToWindowRoundTrips() {
+    QFETCH(bool, fit);
+    Settings data;
+    data.load();
+    data.fitToWindow = fit;
+    data.save();
+    QCOMPARE(rawStore().value("FitToWindow").toString(), QString(fit ? "1" : "0"));
+    Settings back;
+    back.load();
+    QCOMPARE(back.fitToWindow, fit);
+    QCOMPARE(back.soundOn, true); // the other values kept their defaults
+    QCOMPARE(back.columns, 4);
 }
 
 void TestSettings::nonZeroBooleanSavedAsOne() {
@@ -213,14 +269,11 @@ void TestSettings::animateStoredUnderItsName_data() {
     QTest::newRow("another switch's value is not its") << QByteArray("SoundOn=0\n") << true;
 }
 
-// The seventh value beside the six older ones: read, written back as stored, and read again.
+// The glide's switch beside the older values: read, written back as stored, and read again.
 void TestSettings::animateStoredUnderItsName() {
     QFETCH(QByteArray, conf);
     QFETCH(bool, loaded);
     QCOMPARE(settingEntries[AnimateEntry].name, "Animate");
-    const char *older[] = {"NbPceX", "NbPceY", "BackColor", "SoundOn", "MusicOn", "MusicFile"};
-    for (int i = 0; i < AnimateEntry; ++i)
-        QCOMPARE(settingEntries[i].name, older[i]);
 
     writeConf(conf);
     Settings data;

@@ -1,0 +1,195 @@
+// What the solver costs and how good its answers are. Usage: bench_solver [korf100.txt]
+//
+// 1. Korf's 100 random 15-puzzle instances solved optimally: length against the published
+//    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
+// 2. 100 random solvable 10 x 10, 5 x 5 and 3 x 8 positions: mean solution length in single
+//    steps and in clicks against the plain row-by-row reference, and the time to a first hint.
+#include "SlideRules.h"
+#include "Solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A size in kB from /proc: VmRSS (resident now) or VmHWM (the resident peak so far).
+long statusKb(const std::string &field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+struct Instance {
+    int number = 0;
+    int optimum = 0;
+    SolverPosition position;
+};
+
+// Korf's goal has the blank on the top-left cell and tile t on cell t; ours has the blank on
+// the bottom-right cell and piece p on cell p. Turning the board half a turn maps cell c to cell
+// 15 - c and is a symmetry of the grid, so it maps every move onto a move and keeps every
+// distance. It sends Korf's goal onto ours when tile t is renamed piece 15 - t (the blank, tile
+// 0, becomes piece 15, our blank). So Korf's cell c holding tile t becomes our cell 15 - c
+// holding piece 15 - t, at the same optimal distance.
+std::vector<Instance> readKorf(const std::string &path) {
+    std::ifstream file(path);
+    std::vector<Instance> instances;
+    std::string line;
+    Instance current;
+    bool header = true;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        if (header) {
+            long long nodes = 0;
+            in >> current.number >> current.optimum >> nodes;
+        } else {
+            current.position = SolverPosition::solved(4, 4);
+            for (int c = 0; c < 16; ++c) {
+                int tile = 0;
+                in >> tile;
+                current.position.pieceAt[15 - c] = 15 - tile;
+            }
+            instances.push_back(current);
+        }
+        header = !header;
+    }
+    return instances;
+}
+
+SolverPosition fromRules(const SlideRules &board) {
+    SolverPosition position = SolverPosition::solved(board.columns(), board.rows());
+    for (int home = 0; home < board.columns() * board.rows(); ++home) {
+        const Cell cell = board.position({home % board.columns(), home / board.columns()});
+        position.pieceAt[cell.y * board.columns() + cell.x] = home;
+    }
+    return position;
+}
+
+void benchKorf(const std::string &path) {
+    const std::vector<Instance> instances = readKorf(path);
+    if (instances.size() != 100) {
+        std::printf("cannot read 100 instances from %s\n", path.c_str());
+        return;
+    }
+    std::atomic<bool> cancel{false};
+    Solver solver;
+    const long rssBefore = statusKb("VmRSS");
+    const long peakBefore = statusKb("VmHWM");
+    const auto buildStart = Clock::now();
+    solver.prepare(4, 4, cancel);
+    const double buildSeconds = secondsSince(buildStart);
+    // The build's scratch memory is freed; hand it back so only what the tables keep counts.
+    malloc_trim(0);
+    const long rssAfter = statusKb("VmRSS");
+    const long peakAfter = statusKb("VmHWM");
+    std::printf("4 x 4 tables (6-6-3): built in %.3f s; resident size grew by %.1f MB to keep "
+                "them, by %.1f MB at the peak of the build\n",
+                buildSeconds, (rssAfter - rssBefore) / 1024.0, (peakAfter - peakBefore) / 1024.0);
+
+    std::printf("\nKorf's 100 instances (goal turned half a turn onto ours):\n");
+    std::printf("  #  published  found  match  nodes        time (s)\n");
+    int matches = 0;
+    double totalSeconds = 0, worstSeconds = 0, totalLength = 0;
+    long long totalNodes = 0;
+    for (const Instance &instance : instances) {
+        SolverStatistics stats;
+        const auto start = Clock::now();
+        const auto steps = solver.solve(instance.position, cancel, &stats);
+        const double seconds = secondsSince(start);
+        const int length = steps ? int(steps->size()) : -1;
+        const bool match = length == instance.optimum;
+        matches += match;
+        totalSeconds += seconds;
+        worstSeconds = std::max(worstSeconds, seconds);
+        totalLength += length;
+        totalNodes += stats.nodes;
+        std::printf("%3d  %9d  %5d  %-5s  %11lld  %.4f\n", instance.number, instance.optimum,
+                    length, match ? "yes" : "NO", static_cast<long long>(stats.nodes), seconds);
+    }
+    std::printf("optimal lengths matched: %d / 100; mean length %.2f single steps\n", matches,
+                totalLength / 100);
+    std::printf("time per instance: mean %.4f s, worst %.4f s; %.1f million nodes per second\n",
+                totalSeconds / 100, worstSeconds, totalNodes / totalSeconds / 1e6);
+}
+
+void benchRandom(int columns, int rows, int count) {
+    std::atomic<bool> cancel{false};
+    Solver solver;
+    const auto buildStart = Clock::now();
+    solver.prepare(columns, rows, cancel);
+    const double buildSeconds = secondsSince(buildStart);
+    std::mt19937 rng(20240601u + unsigned(columns * 100 + rows));
+    SlideRules board;
+    board.init(columns, rows);
+    double steps = 0, clicks = 0, plainSteps = 0, plainClicks = 0;
+    double totalHint = 0, worstHint = 0;
+    int failures = 0, plainFailures = 0, worstSteps = 0;
+    for (int i = 0; i < count; ++i) {
+        board.scramble(rng);
+        const SolverPosition position = fromRules(board);
+        const auto start = Clock::now();
+        const auto hint = solver.hint(position, cancel);
+        const double seconds = secondsSince(start);
+        totalHint += seconds;
+        worstHint = std::max(worstHint, seconds);
+        const auto solution = solver.solve(position, cancel);
+        if (!hint || !solution || !Solver::replaysHome(position, *solution)) {
+            ++failures;
+            continue;
+        }
+        const std::vector<int> solutionClicks = Solver::toClicks(position, *solution);
+        if (solutionClicks.empty() || solutionClicks.front() != *hint ||
+            !Solver::clicksReplayHome(position, solutionClicks)) {
+            ++failures;
+            continue;
+        }
+        steps += double(solution->size());
+        worstSteps = std::max(worstSteps, int(solution->size()));
+        clicks += double(solutionClicks.size());
+        const auto plain = solver.solveRowByRow(position, cancel);
+        if (!plain) {
+            ++plainFailures;
+            continue;
+        }
+        plainSteps += double(plain->size());
+        plainClicks += double(Solver::toClicks(position, *plain).size());
+    }
+    const int solved = count - failures;
+    const int plainSolved = solved - plainFailures;
+    std::printf("\n%d x %d, %d random positions (tables %.3f s):\n", columns, rows, count,
+                buildSeconds);
+    std::printf("  solver:       mean %.1f single steps (worst %d), %.1f clicks; failures %d\n",
+                steps / std::max(solved, 1), worstSteps, clicks / std::max(solved, 1), failures);
+    std::printf("  row by row:   mean %.1f single steps, %.1f clicks; failures %d\n",
+                plainSteps / std::max(plainSolved, 1), plainClicks / std::max(plainSolved, 1),
+                plainFailures);
+    std::printf("  first hint:   mean %.1f ms, worst %.1f ms\n", totalHint / count * 1000,
+                worstHint * 1000);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchKorf(argc > 1 ? argv[1] : TW_KORF100);
+    benchRandom(10, 10, 100);
+    benchRandom(5, 5, 100);
+    benchRandom(3, 8, 100);
+    return 0;
+}

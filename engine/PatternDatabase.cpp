@@ -1,0 +1,407 @@
+#include "PatternDatabase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+// The connected regions of a set of free cells. The blank wanders its region at no cost to the
+// group, so the region, not the blank's own cell, is what a table state has to remember; a
+// region is named by its lowest cell. Naming is needed for every successor, so it is a table
+// look-up: one 64-bit word per set of free cells, four bits per cell (512 kB for 16 cells).
+class RegionFinder {
+public:
+    RegionFinder(int columns, int rows) : m_columns(columns) {
+        const int cells = columns * rows;
+        for (int y = 0; y < rows; ++y) {
+            m_notFirstColumn |= ((1u << columns) - 2) << (y * columns);
+            m_notLastColumn |= ((1u << (columns - 1)) - 1) << (y * columns);
+        }
+        m_names.assign(std::size_t(1) << cells, 0);
+        for (std::uint32_t freeCells = 1; freeCells < (1u << cells); ++freeCells) {
+            std::uint64_t names = 0;
+            for (std::uint32_t left = freeCells; left;) {
+                const int lowest = std::countr_zero(left);
+                const std::uint32_t region = this->region(freeCells, lowest);
+                for (std::uint32_t b = region; b; b &= b - 1)
+                    names |= std::uint64_t(lowest) << (4 * std::countr_zero(b));
+                left &= ~region;
+            }
+            m_names[freeCells] = names;
+        }
+    }
+    std::uint32_t region(std::uint32_t freeCells, int cell) const {
+        std::uint32_t region = 1u << cell;
+        while (true) {
+            const std::uint32_t grown =
+                (region | ((region << 1) & m_notFirstColumn) | ((region >> 1) & m_notLastColumn) |
+                 (region << m_columns) | (region >> m_columns)) &
+                freeCells;
+            if (grown == region)
+                return region;
+            region = grown;
+        }
+    }
+    int name(std::uint32_t freeCells, int cell) const {
+        return int((m_names[freeCells] >> (4 * cell)) & 15);
+    }
+
+private:
+    int m_columns;
+    std::uint32_t m_notFirstColumn = 0;
+    std::uint32_t m_notLastColumn = 0;
+    std::vector<std::uint64_t> m_names;
+};
+
+// FNV-1a, 64 bits: enough to tell a torn or damaged cache file from a good one.
+std::uint64_t checksum(const char *data, std::size_t size) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= std::uint8_t(data[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+constexpr char CacheMagic[8] = {'T', 'W', 'P', 'D', 'B', '0', '0', '1'};
+
+template <typename T> void put(std::string &out, T value) {
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+template <typename T> bool get(const std::string &in, std::size_t &at, T &value) {
+    if (in.size() - at < sizeof value)
+        return false;
+    std::memcpy(&value, in.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
+} // namespace
+
+PatternDatabase::PatternDatabase(int columns, int rows, std::vector<int> tiles)
+    : m_columns(columns), m_rows(rows), m_cells(columns * rows), m_tiles(std::move(tiles)) {
+    m_size = 1;
+    for (int i = 0; i < int(m_tiles.size()); ++i)
+        m_size *= std::size_t(m_cells - i);
+}
+
+bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
+    const int n = m_cells;
+    const int m = int(m_tiles.size());
+    // A queued state is its pieces' cells, four bits each, then its region's lowest cell, in 32
+    // bits. A group of every piece but the blank leaves one free cell, which names the region
+    // by itself, so that cell is not stored.
+    const bool regionStored = m < n - 1;
+    if (4 * m + (regionStored ? 4 : 0) > 32)
+        return false;
+    const RegionFinder regions(m_columns, m_rows);
+    std::uint32_t neighbours[MaxCells] = {};
+    for (int c = 0; c < n; ++c) {
+        const int x = c % m_columns, y = c / m_columns;
+        if (x > 0)
+            neighbours[c] |= 1u << (c - 1);
+        if (x + 1 < m_columns)
+            neighbours[c] |= 1u << (c + 1);
+        if (y > 0)
+            neighbours[c] |= 1u << (c - m_columns);
+        if (y + 1 < m_rows)
+            neighbours[c] |= 1u << (c + m_columns);
+    }
+    const std::uint32_t allCells = (1u << n) - 1;
+    // Weight of each piece's digit in the rank.
+    std::uint32_t multiplier[MaxCells];
+    for (int i = m - 1, product = 1; i >= 0; product *= n - i, --i)
+        multiplier[i] = std::uint32_t(product);
+
+    std::vector<std::uint8_t> table(m_size, Unreached);
+    // For each placement, one bit per region already reached; a region is named by its lowest
+    // cell. A placement reached for the first time gets its distance.
+    std::vector<std::uint16_t> seen(m_size, 0);
+
+    std::uint8_t home[MaxCells];
+    std::uint32_t homeCells = 0;
+    std::uint32_t packedHome = 0;
+    for (int i = 0; i < m; ++i) {
+        home[i] = std::uint8_t(m_tiles[i]);
+        homeCells |= 1u << m_tiles[i];
+        packedHome |= std::uint32_t(m_tiles[i]) << (4 * i);
+    }
+    const int homeRegion = std::countr_zero(regions.region(allCells & ~homeCells, n - 1));
+    if (regionStored)
+        packedHome |= std::uint32_t(homeRegion) << (4 * m);
+    table[rank(home)] = 0;
+    seen[rank(home)] = std::uint16_t(1u << homeRegion);
+
+    // Expands frontier[begin, end) into next. Successors are made a batch at a time and their
+    // bits fetched ahead, so the cache misses on the large visited set overlap instead of
+    // queueing one behind the other. Several threads share the visited set through atomic ORs:
+    // whichever reaches a state first queues it.
+    auto expand = [&](const std::vector<std::uint32_t> &frontier, std::size_t begin,
+                      std::size_t end, std::uint8_t nextDepth, std::vector<std::uint32_t> &next) {
+        struct Successor {
+            std::uint32_t packed;
+            std::uint32_t rank;
+            std::uint32_t rep;
+        };
+        constexpr std::size_t Batch = 32;
+        std::vector<Successor> batch;
+        std::uint8_t cellOf[MaxCells];
+        std::uint8_t slotAt[MaxCells] = {};
+        const std::uint32_t cellsMask = regionStored ? ~(15u << (4 * m)) : ~0u;
+        for (std::size_t first = begin; first < end; first += Batch) {
+            if ((first & 0xFFFF) == 0 && cancel.load(std::memory_order_relaxed))
+                return;
+            batch.clear();
+            for (std::size_t k = first; k < std::min(first + Batch, end); ++k) {
+                const std::uint32_t state = frontier[k];
+                std::uint32_t taken = 0;
+                for (int i = 0; i < m; ++i) {
+                    cellOf[i] = std::uint8_t((state >> (4 * i)) & 15);
+                    taken |= 1u << cellOf[i];
+                    slotAt[cellOf[i]] = std::uint8_t(i);
+                }
+                const std::uint32_t freeCells = allCells & ~taken;
+                const int regionCell =
+                    regionStored ? int((state >> (4 * m)) & 15) : std::countr_zero(freeCells);
+                const std::uint32_t region = regions.region(freeCells, regionCell);
+                const std::uint32_t stateRank = rank(cellOf);
+                const std::uint32_t stateCells = state & cellsMask;
+                for (int i = 0; i < m; ++i) {
+                    const int from = cellOf[i];
+                    for (std::uint32_t to = neighbours[from] & region; to; to &= to - 1) {
+                        const int cell = std::countr_zero(to);
+                        const std::uint32_t nextFree = freeCells ^ (1u << cell) ^ (1u << from);
+                        const std::uint32_t rep = std::uint32_t(regions.name(nextFree, from));
+                        // The rank moves by this piece's digit, and by one unit of the digit of
+                        // each later piece it passes over in the cell order (only a move up or
+                        // down passes any).
+                        const int low = std::min(from, cell), high = std::max(from, cell);
+                        std::uint32_t passed = taken & ((1u << high) - 1) & ~((2u << low) - 1);
+                        int earlier = 0;
+                        std::uint32_t later = 0;
+                        for (; passed; passed &= passed - 1) {
+                            const int j = slotAt[std::countr_zero(passed)];
+                            if (j < i)
+                                ++earlier;
+                            else
+                                later += multiplier[j];
+                        }
+                        const std::uint32_t r =
+                            cell > from
+                                ? stateRank + multiplier[i] * std::uint32_t(cell - from - earlier) +
+                                      later
+                                : stateRank - multiplier[i] * std::uint32_t(from - cell - earlier) -
+                                      later;
+                        __builtin_prefetch(&seen[r], 1);
+                        std::uint32_t packed =
+                            (stateCells & ~(15u << (4 * i))) | std::uint32_t(cell) << (4 * i);
+                        if (regionStored)
+                            packed |= rep << (4 * m);
+                        batch.push_back({packed, r, rep});
+                    }
+                }
+            }
+            for (const Successor &s : batch) {
+                const std::uint16_t flag = std::uint16_t(1u << s.rep);
+                std::atomic_ref<std::uint16_t> reachedRef(seen[s.rank]);
+                // The common case is settled by a plain load, without a locked instruction.
+                if (reachedRef.load(std::memory_order_relaxed) & flag)
+                    continue;
+                const std::uint16_t reached = reachedRef.fetch_or(flag, std::memory_order_relaxed);
+                if (reached & flag)
+                    continue;
+                if (!reached)
+                    table[s.rank] = nextDepth;
+                next.push_back(s.packed);
+            }
+        }
+    };
+
+    threads = std::max(threads, 1);
+    std::vector<std::uint32_t> frontier{packedHome};
+    std::vector<std::vector<std::uint32_t>> next(static_cast<std::size_t>(threads));
+    for (int depth = 0; !frontier.empty(); ++depth) {
+        const std::uint8_t nextDepth = std::uint8_t(std::min(depth + 1, 254));
+        // Small layers are not worth a thread.
+        const int used = frontier.size() < 4096 ? 1 : threads;
+        std::vector<std::thread> workers;
+        const std::size_t share = (frontier.size() + std::size_t(used) - 1) / std::size_t(used);
+        for (int t = 1; t < used; ++t)
+            workers.emplace_back([&, t] {
+                expand(frontier, std::min(frontier.size(), share * t),
+                       std::min(frontier.size(), share * (t + 1)), nextDepth, next[t]);
+            });
+        expand(frontier, 0, std::min(frontier.size(), share), nextDepth, next[0]);
+        for (std::thread &worker : workers)
+            worker.join();
+        if (cancel.load(std::memory_order_relaxed))
+            return false;
+        // The next layer in one piece, each part's memory given back as soon as it is copied.
+        std::size_t total = 0;
+        for (const auto &part : next)
+            total += part.size();
+        frontier.clear();
+        frontier.shrink_to_fit();
+        frontier.reserve(total);
+        for (auto &part : next) {
+            frontier.insert(frontier.end(), part.begin(), part.end());
+            std::vector<std::uint32_t>().swap(part);
+        }
+    }
+    m_table = std::move(table);
+    return true;
+}
+
+bool PatternDatabase::adopt(std::vector<std::uint8_t> table) {
+    if (table.size() != m_size)
+        return false;
+    m_table = std::move(table);
+    return true;
+}
+
+std::vector<std::vector<int>> PatternSet::partition(int columns, int rows) {
+    // Groups are compact blocks, so each table sees pieces that get in one another's way. On
+    // 4 x 4 the left block, the block round the blank's home and the rest of the top row needed
+    // the fewest nodes on Korf's instances of the partitions tried.
+    if (columns == 3 && rows == 3)
+        return {{0, 1, 2, 3, 4, 5, 6, 7}}; // one group: the table is the exact distance
+    if (columns == 4 && rows == 4)
+        return {{0, 4, 5, 8, 9, 12}, {6, 7, 10, 11, 13, 14}, {1, 2, 3}};
+    if (columns == 4 && rows == 3)
+        return {{0, 1, 4, 5, 8, 9}, {2, 3, 6, 7, 10}};
+    if (columns == 3 && rows == 4)
+        return {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}};
+    if (columns == 5 && rows == 3)
+        return {{0, 1, 5, 6, 10, 11}, {2, 3, 7, 8, 12, 13}, {4, 9}};
+    if (columns == 3 && rows == 5)
+        return {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}, {12, 13}};
+    return {};
+}
+
+std::size_t PatternSet::bytes() const {
+    std::size_t total = 0;
+    for (const PatternDatabase &db : m_databases)
+        total += db.size();
+    return total;
+}
+
+std::shared_ptr<const PatternSet> PatternSet::create(int columns, int rows,
+                                                     const std::string &cacheFolder,
+                                                     const std::atomic<bool> &cancel) {
+    const std::vector<std::vector<int>> groups = partition(columns, rows);
+    if (groups.empty())
+        return nullptr;
+    auto set = std::make_shared<PatternSet>();
+    set->m_columns = columns;
+    set->m_rows = rows;
+    for (const std::vector<int> &tiles : groups)
+        set->m_databases.emplace_back(columns, rows, tiles);
+
+    std::string path;
+    if (!cacheFolder.empty()) {
+        path = (std::filesystem::path(cacheFolder) /
+                ("solver-tables-" + std::to_string(columns) + "x" + std::to_string(rows) + ".bin"))
+                   .string();
+        if (set->load(path)) {
+            set->m_fromCache = true;
+            return set;
+        }
+    }
+
+    // One table at a time, each spread over the cores: two large tables built side by side
+    // would need twice the memory at their peak.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    bool built = true;
+    for (PatternDatabase &db : set->m_databases)
+        built = built && db.build(cancel, threads);
+    if (!built)
+        return nullptr;
+    if (!path.empty())
+        set->save(path);
+    return set;
+}
+
+bool PatternSet::load(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::error_code error;
+    const auto fileSize = std::filesystem::file_size(path, error);
+    // Anything far larger than our biggest table set is not ours: do not read it in.
+    if (error || fileSize > (std::uintmax_t(64) << 20))
+        return false;
+    std::string data(std::size_t(fileSize), '\0');
+    if (!file.read(data.data(), std::streamsize(data.size())))
+        return false;
+    if (data.size() < sizeof CacheMagic + sizeof(std::uint64_t))
+        return false;
+    const std::size_t bodySize = data.size() - sizeof(std::uint64_t);
+    std::uint64_t stored = 0;
+    std::memcpy(&stored, data.data() + bodySize, sizeof stored);
+    if (stored != checksum(data.data(), bodySize) ||
+        std::memcmp(data.data(), CacheMagic, sizeof CacheMagic) != 0)
+        return false;
+    data.resize(bodySize);
+    std::size_t at = sizeof CacheMagic;
+    std::uint32_t columns = 0, rows = 0, count = 0;
+    if (!get(data, at, columns) || !get(data, at, rows) || !get(data, at, count) ||
+        int(columns) != m_columns || int(rows) != m_rows || count != m_databases.size())
+        return false;
+    std::vector<std::vector<std::uint8_t>> tables;
+    for (const PatternDatabase &db : m_databases) {
+        std::uint32_t tileCount = 0;
+        if (!get(data, at, tileCount) || tileCount != db.tiles().size())
+            return false;
+        for (const int tile : db.tiles()) {
+            std::uint32_t storedTile = 0;
+            if (!get(data, at, storedTile) || int(storedTile) != tile)
+                return false;
+        }
+        std::uint64_t size = 0;
+        if (!get(data, at, size) || size != db.size() || data.size() - at < size)
+            return false;
+        tables.emplace_back(data.begin() + std::ptrdiff_t(at),
+                            data.begin() + std::ptrdiff_t(at + size));
+        at += size;
+    }
+    if (at != data.size())
+        return false;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        m_databases[i].adopt(std::move(tables[i]));
+    return true;
+}
+
+void PatternSet::save(const std::string &path) const {
+    std::string data(CacheMagic, sizeof CacheMagic);
+    put(data, std::uint32_t(m_columns));
+    put(data, std::uint32_t(m_rows));
+    put(data, std::uint32_t(m_databases.size()));
+    for (const PatternDatabase &db : m_databases) {
+        put(data, std::uint32_t(db.tiles().size()));
+        for (const int tile : db.tiles())
+            put(data, std::uint32_t(tile));
+        put(data, std::uint64_t(db.size()));
+        data.append(reinterpret_cast<const char *>(db.table()), db.size());
+    }
+    put(data, checksum(data.data(), data.size()));
+    // Written aside then renamed, so a reader never sees half a file; a cache that cannot be
+    // written only costs a rebuild next time.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const std::string temporary =
+        path + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file || !file.write(data.data(), std::streamsize(data.size())))
+            return;
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+        std::filesystem::remove(temporary, error);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace patterndetail {
+// Bit counts by table: a portable build gets no popcount instruction, and the library call it
+// falls back to costs more than these two loads.
+inline constexpr std::array<std::uint8_t, 256> BitCounts = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (unsigned i = 0; i < 256; ++i)
+        counts[i] = std::uint8_t(std::popcount(i));
+    return counts;
+}();
+inline std::uint32_t bitCount16(std::uint32_t bits) {
+    return BitCounts[bits & 255] + BitCounts[(bits >> 8) & 255];
+}
+} // namespace patterndetail
+
+// Additive pattern databases for the grids the optimal search handles: at most 16 cells (3 x 3,
+// 3 x 4, 4 x 3, 3 x 5, 5 x 3, 4 x 4). Cells and pieces are numbered row-major; a piece is named
+// by its home cell and the blank's home is the last cell.
+//
+// The table of a group of pieces holds, for every placement of those pieces, the fewest moves
+// *of group pieces* that bring them all home while the other pieces count as free cells for the
+// blank. The groups of one partition are disjoint, so their distances add up to a lower bound
+// of the solution length.
+class PatternDatabase {
+public:
+    static constexpr int MaxCells = 16;
+    static constexpr std::uint8_t Unreached = 0xFF;
+
+    PatternDatabase(int columns, int rows, std::vector<int> tiles);
+
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    int cells() const { return m_cells; }
+    const std::vector<int> &tiles() const { return m_tiles; }
+    // Ordered placements of the group: cells! / (cells - tiles)!.
+    std::size_t size() const { return m_size; }
+    bool isBuilt() const { return m_table.size() == m_size; }
+
+    // Index of a placement: cellOf[i] is the cell of tiles()[i]. Each digit is the cell among
+    // those the earlier pieces left free, so the table has no holes.
+    std::uint32_t rank(const std::uint8_t *cellOf) const {
+        std::uint32_t r = 0;
+        std::uint32_t seen = 0;
+        for (int i = 0; i < int(m_tiles.size()); ++i) {
+            const std::uint32_t c = cellOf[i];
+            r = r * std::uint32_t(m_cells - i) + c -
+                patterndetail::bitCount16(seen & ((1u << c) - 1));
+            seen |= 1u << c;
+        }
+        return r;
+    }
+    int distance(std::uint32_t rank) const { return m_table[rank]; }
+    const std::uint8_t *table() const { return m_table.data(); }
+
+    // Breadth-first search over the group's placements together with the region of free cells
+    // the blank stands in, on up to threads threads. Returns false, keeping no table, when
+    // cancel is set.
+    bool build(const std::atomic<bool> &cancel, int threads = 1);
+    // Takes a table read back from a cache; false, keeping nothing, when it cannot be one.
+    bool adopt(std::vector<std::uint8_t> table);
+
+private:
+    int m_columns = 0;
+    int m_rows = 0;
+    int m_cells = 0;
+    std::vector<int> m_tiles;
+    std::size_t m_size = 0;
+    std::vector<std::uint8_t> m_table;
+};
+
+// Every table of one grid shape, built once and shared read-only by all searches.
+class PatternSet {
+public:
+    // The disjoint groups used for a grid; empty when the grid has more than 16 cells or a side
+    // outside 3..5.
+    static std::vector<std::vector<int>> partition(int columns, int rows);
+
+    // Reads the tables from cacheFolder when a valid file is there (its checksum and layout are
+    // verified), otherwise builds them, one worker thread per large table, and writes the cache
+    // file when cacheFolder is not empty. Returns nullptr when cancelled or the shape has no
+    // partition.
+    static std::shared_ptr<const PatternSet>
+    create(int columns, int rows, const std::string &cacheFolder, const std::atomic<bool> &cancel);
+
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+    const std::vector<PatternDatabase> &databases() const { return m_databases; }
+    std::size_t bytes() const;
+    bool loadedFromCache() const { return m_fromCache; }
+
+private:
+    bool load(const std::string &path);
+    void save(const std::string &path) const;
+
+    int m_columns = 0;
+    int m_rows = 0;
+    bool m_fromCache = false;
+    std::vector<PatternDatabase> m_databases;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class PatternSet;
+
+// A position handed to the solver. Cells and pieces are numbered row-major from the top-left
+// cell; a piece is named by its home cell and the blank is piece columns * rows - 1, whose home
+// is the bottom-right cell. pieceAt[cell] is the piece standing on that cell.
+struct SolverPosition {
+    int columns = 0;
+    int rows = 0;
+    std::vector<int> pieceAt;
+
+    static SolverPosition solved(int columns, int rows);
+    // Sides 3..10 and pieceAt a permutation of the pieces.
+    bool isValid() const;
+    // Valid and reachable from the home order by slides.
+    bool isSolvable() const;
+    bool isSolved() const;
+    int blankCell() const;
+    int blankPiece() const { return columns * rows - 1; }
+};
+
+// What one search did, for the benchmark.
+struct SolverStatistics {
+    std::int64_t nodes = 0; // positions the optimal search generated
+    bool optimal = false;   // whether the answer is a shortest solution
+};
+
+// Sliding-puzzle solver for grids from 3 x 3 to 10 x 10, free of Qt so it runs on any thread.
+//
+// A solution is a list of single-tile steps: each entry is the cell of the piece that moves into
+// the blank (so the blank's cell afterwards). toClicks() turns steps into game clicks.
+//
+// Grids of at most 16 cells (3 x 3, 3 x 4, 4 x 3, 3 x 5, 5 x 3, 4 x 4) get a shortest solution:
+// IDA* over additive pattern databases (6-6-3 on 4 x 4, taking the larger of the lookups of the
+// position and of its mirror image about the main diagonal on square grids; the 3 x 3 table is
+// the exact distance). Larger grids get a short, not shortest, solution: lines are solved from
+// the outside in, each line's pieces placed by exact searches, in the better of a few orders,
+// until a 4 x 4 (or 3 x 5, 5 x 3) region remains, which is then solved optimally.
+//
+// Tables are built at run time (about a second for 4 x 4, a few milliseconds for 3 x 3) on a
+// worker thread started by prepareInBackground(), or on the caller's thread by prepare() or the
+// first solve(); never call those from a GUI thread that must stay responsive. Every method is
+// thread-safe. Every answer is replayed through the game's own slide rule before it is returned.
+class Solver {
+public:
+    // cacheFolder, when not empty, keeps built tables between runs (checksummed; a bad file is
+    // rebuilt and rewritten).
+    explicit Solver(std::string cacheFolder = {});
+    // Stops the builds still running and waits for them.
+    ~Solver();
+    Solver(const Solver &) = delete;
+    Solver &operator=(const Solver &) = delete;
+
+    // Whether solve() returns shortest solutions for this grid.
+    static bool isOptimal(int columns, int rows);
+
+    // Starts building every table a grid of this size needs on a worker thread; returns at once.
+    void prepareInBackground(int columns, int rows);
+    // Builds or waits for those tables on the caller's thread; false when cancelled first.
+    bool prepare(int columns, int rows, const std::atomic<bool> &cancel);
+    bool isPrepared(int columns, int rows) const;
+
+    // Single-tile steps from position to home; an empty list when it is solved already. Nothing
+    // when the position is invalid or unsolvable, or when cancel was set (the search then
+    // returns within a few milliseconds).
+    std::optional<std::vector<int>> solve(const SolverPosition &position,
+                                          const std::atomic<bool> &cancel,
+                                          SolverStatistics *statistics = nullptr);
+    // The cell to click first on the way home; nothing when solve() gives nothing or the
+    // position is solved.
+    std::optional<int> hint(const SolverPosition &position, const std::atomic<bool> &cancel);
+
+    // The same moves as game clicks: each entry is the cell clicked; consecutive steps along one
+    // line become one click. Empty when steps does not replay from position.
+    static std::vector<int> toClicks(const SolverPosition &position, const std::vector<int> &steps);
+    // Whether the steps, replayed through the game's slide rule, bring the position home.
+    static bool replaysHome(const SolverPosition &position, const std::vector<int> &steps);
+    // Whether the clicks, replayed through the game's slide rule, bring the position home.
+    static bool clicksReplayHome(const SolverPosition &position, const std::vector<int> &clicks);
+
+    // A plain reference method, for comparison only: rows top to bottom, then columns, each
+    // piece walked one cell at a time along a fixed route, the last 3 x 3 solved optimally.
+    std::optional<std::vector<int>> solveRowByRow(const SolverPosition &position,
+                                                  const std::atomic<bool> &cancel);
+
+private:
+    using Shape = std::pair<int, int>;
+    std::shared_ptr<const PatternSet> tables(Shape shape, const std::atomic<bool> &cancel);
+    std::shared_future<std::shared_ptr<const PatternSet>> startBuild(Shape shape);
+    static std::vector<Shape> shapesFor(int columns, int rows);
+
+    std::string m_cacheFolder;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::map<Shape, std::shared_future<std::shared_ptr<const PatternSet>>> m_builds;
+};

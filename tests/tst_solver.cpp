@@ -1,0 +1,345 @@
+// The solver: shortest answers where it promises them (checked against an independent
+// breadth-first table on 3 x 3 and against published optima on 4 x 4), answers the game's own
+// slide rule accepts on every size, click merging, cancellation, bad input, the table cache.
+#include "PatternDatabase.h"
+#include "SlideRules.h"
+#include "Solver.h"
+
+#include <QtTest>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <future>
+#include <queue>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+// A random solvable position drawn by the game's own scramble.
+SolverPosition scrambled(int columns, int rows, std::mt19937 &rng) {
+    SlideRules board;
+    board.init(columns, rows);
+    board.scramble(rng);
+    SolverPosition position = SolverPosition::solved(columns, rows);
+    for (int home = 0; home < columns * rows; ++home) {
+        const Cell cell = board.position({home % columns, home / columns});
+        position.pieceAt[cell.y * columns + cell.x] = home;
+    }
+    return position;
+}
+
+std::uint64_t key(const std::vector<int> &pieceAt) {
+    std::uint64_t k = 0;
+    for (const int piece : pieceAt)
+        k = k * 16 + std::uint64_t(piece);
+    return k;
+}
+
+// Every solvable 3 x 3 position with its distance from home, by breadth-first search from home.
+const std::unordered_map<std::uint64_t, int> &distances3x3() {
+    static const std::unordered_map<std::uint64_t, int> table = [] {
+        std::unordered_map<std::uint64_t, int> distance;
+        std::queue<std::vector<int>> queue;
+        const SolverPosition home = SolverPosition::solved(3, 3);
+        distance[key(home.pieceAt)] = 0;
+        queue.push(home.pieceAt);
+        while (!queue.empty()) {
+            std::vector<int> cells = queue.front();
+            queue.pop();
+            const int d = distance[key(cells)];
+            const int blank = int(std::find(cells.begin(), cells.end(), 8) - cells.begin());
+            const int x = blank % 3, y = blank / 3;
+            for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                if (x + dx < 0 || x + dx > 2 || y + dy < 0 || y + dy > 2)
+                    continue;
+                const int other = (y + dy) * 3 + x + dx;
+                std::swap(cells[blank], cells[other]);
+                if (distance.emplace(key(cells), d + 1).second)
+                    queue.push(cells);
+                std::swap(cells[blank], cells[other]);
+            }
+        }
+        return distance;
+    }();
+    return table;
+}
+
+// The position after a game click on cell.
+SolverPosition afterClick(SolverPosition position, int cell) {
+    const int columns = position.columns;
+    int blank = position.blankCell();
+    const int step = cell % columns == blank % columns ? (cell > blank ? columns : -columns)
+                                                       : (cell > blank ? 1 : -1);
+    while (blank != cell) {
+        std::swap(position.pieceAt[blank], position.pieceAt[blank + step]);
+        blank += step;
+    }
+    return position;
+}
+
+// Korf's instance (blank top-left, tile t home on cell t) turned half a turn onto our goal.
+SolverPosition fromKorf(const QString &cells) {
+    SolverPosition position = SolverPosition::solved(4, 4);
+    const QStringList tiles = cells.split(' ', Qt::SkipEmptyParts);
+    for (int c = 0; c < 16; ++c)
+        position.pieceAt[15 - c] = 15 - tiles[c].toInt();
+    return position;
+}
+
+} // namespace
+
+class TestSolver : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void shortestOn3x3_data();
+    void shortestOn3x3();
+    void korfInstances_data();
+    void korfInstances();
+    void randomGrids_data();
+    void randomGrids();
+    void clicksMergeSteps_data();
+    void clicksMergeSteps();
+    void rejectsBadPositions_data();
+    void rejectsBadPositions();
+    void solvedPositionNeedsNothing();
+    void cancelStopsSearch();
+    void cancelStopsWaitForTables();
+    void cacheIsCheckedOnLoad();
+
+private:
+    std::unique_ptr<Solver> m_solver;
+    std::atomic<bool> m_running{false};
+};
+
+void TestSolver::initTestCase() {
+    m_solver = std::make_unique<Solver>();
+    m_solver->prepareInBackground(4, 4);
+    QVERIFY(distances3x3().size() == 181440);
+}
+
+void TestSolver::shortestOn3x3_data() {
+    QTest::addColumn<unsigned>("seed");
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestSolver::shortestOn3x3() {
+    QFETCH(unsigned, seed);
+    std::mt19937 rng(seed);
+    const auto &distance = distances3x3();
+    for (int i = 0; i < 25; ++i) {
+        const SolverPosition position = scrambled(3, 3, rng);
+        const int shortest = distance.at(key(position.pieceAt));
+        const auto steps = m_solver->solve(position, m_running);
+        QVERIFY(steps);
+        QCOMPARE(int(steps->size()), shortest);
+        QVERIFY(Solver::replaysHome(position, *steps));
+        // The hint click moves one or more pieces; each must bring the blank one step nearer.
+        const auto hint = m_solver->hint(position, m_running);
+        QVERIFY(hint);
+        const SolverPosition next = afterClick(position, *hint);
+        const int moved = std::abs(*hint % 3 - position.blankCell() % 3) +
+                          std::abs(*hint / 3 - position.blankCell() / 3);
+        QCOMPARE(distance.at(key(next.pieceAt)), shortest - moved);
+    }
+}
+
+void TestSolver::korfInstances_data() {
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("optimum");
+    // The shortest of Korf's 100 instances, as listed in bench/data/korf100.txt.
+    QTest::newRow("55") << "13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11" << 41;
+    QTest::newRow("16") << "1 3 2 5 10 9 15 6 8 14 13 11 12 4 7 0" << 42;
+    QTest::newRow("42") << "4 5 7 2 9 14 12 13 0 3 6 11 8 1 15 10" << 42;
+    QTest::newRow("79") << "0 1 9 7 11 13 5 3 14 12 4 2 8 6 10 15" << 42;
+    QTest::newRow("71") << "5 7 0 11 12 1 9 10 15 6 2 3 8 4 13 14" << 44;
+    QTest::newRow("85") << "4 7 13 10 1 2 9 6 12 8 14 5 3 0 11 15" << 44;
+    QTest::newRow("97") << "9 14 5 7 8 15 1 2 10 4 13 6 12 0 11 3" << 44;
+    QTest::newRow("12") << "14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15" << 45;
+    QTest::newRow("61") << "6 13 3 2 11 9 5 10 1 7 12 14 8 4 0 15" << 45;
+    QTest::newRow("86") << "6 0 5 10 11 12 9 2 1 7 4 3 14 8 13 15" << 45;
+    QTest::newRow("13") << "3 6 5 2 10 0 15 14 1 4 13 12 9 8 11 7" << 46;
+    QTest::newRow("9") << "3 14 9 11 5 4 8 2 13 12 6 7 10 1 15 0" << 46;
+}
+
+void TestSolver::korfInstances() {
+    QFETCH(QString, cells);
+    QFETCH(int, optimum);
+    const SolverPosition position = fromKorf(cells);
+    QVERIFY(position.isSolvable());
+    SolverStatistics statistics;
+    const auto steps = m_solver->solve(position, m_running, &statistics);
+    QVERIFY(steps);
+    QVERIFY(statistics.optimal);
+    QCOMPARE(int(steps->size()), optimum);
+    QVERIFY(Solver::replaysHome(position, *steps));
+}
+
+void TestSolver::randomGrids_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<unsigned>("seed");
+    const std::pair<int, int> sizes[] = {{3, 3},  {4, 3}, {3, 4}, {5, 3},  {3, 5},
+                                         {4, 4},  {5, 4}, {4, 5}, {5, 5},  {3, 10},
+                                         {10, 3}, {6, 7}, {8, 8}, {9, 10}, {10, 10}};
+    unsigned seed = 100;
+    for (const auto &[columns, rows] : sizes)
+        QTest::addRow("%dx%d", columns, rows) << columns << rows << seed++;
+}
+
+void TestSolver::randomGrids() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(unsigned, seed);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 3; ++i) {
+        const SolverPosition position = scrambled(columns, rows, rng);
+        const QByteArray where = QStringLiteral("seed %1, position %2").arg(seed).arg(i).toUtf8();
+        const auto steps = m_solver->solve(position, m_running);
+        QVERIFY2(steps, where);
+        QVERIFY2(!steps->empty(), where);
+        QVERIFY2(Solver::replaysHome(position, *steps), where);
+        const std::vector<int> clicks = Solver::toClicks(position, *steps);
+        QVERIFY2(!clicks.empty() && clicks.size() <= steps->size(), where);
+        QVERIFY2(Solver::clicksReplayHome(position, clicks), where);
+        // Consecutive clicks never continue along the same line the same way: those merge.
+        QCOMPARE(m_solver->hint(position, m_running), std::optional<int>(clicks.front()));
+    }
+}
+
+void TestSolver::clicksMergeSteps_data() {
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QList<int>>("clicks");
+    // 3 x 3 solved: the blank on cell 8.
+    QTest::newRow("one step") << QList<int>{7} << QList<int>{7};
+    QTest::newRow("two along the row") << QList<int>{7, 6} << QList<int>{6};
+    QTest::newRow("two along the column") << QList<int>{5, 2} << QList<int>{2};
+    QTest::newRow("row then column") << QList<int>{7, 6, 3, 0} << QList<int>{6, 0};
+    QTest::newRow("there and back") << QList<int>{7, 8} << QList<int>{7, 8};
+    QTest::newRow("not beside the blank") << QList<int>{6} << QList<int>{};
+    QTest::newRow("off the grid") << QList<int>{9} << QList<int>{};
+    QTest::newRow("wrapping round a row end") << QList<int>{5, 6} << QList<int>{};
+}
+
+void TestSolver::clicksMergeSteps() {
+    QFETCH(QList<int>, steps);
+    QFETCH(QList<int>, clicks);
+    const SolverPosition home = SolverPosition::solved(3, 3);
+    const std::vector<int> got =
+        Solver::toClicks(home, std::vector<int>(steps.begin(), steps.end()));
+    QCOMPARE(QList<int>(got.begin(), got.end()), clicks);
+}
+
+void TestSolver::rejectsBadPositions_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("pieceAt");
+    QTest::newRow("two pieces swapped") << 3 << 3 << QList<int>{1, 0, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("piece twice") << 3 << 3 << QList<int>{0, 0, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("piece out of range") << 3 << 3 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9};
+    QTest::newRow("too few cells") << 3 << 3 << QList<int>{0, 1, 2, 3, 4, 5, 6, 8};
+    QTest::newRow("side too small") << 2 << 2 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("side too large") << 11 << 3 << QList<int>{};
+}
+
+void TestSolver::rejectsBadPositions() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, pieceAt);
+    SolverPosition position{columns, rows, std::vector<int>(pieceAt.begin(), pieceAt.end())};
+    if (pieceAt.isEmpty())
+        position.pieceAt = SolverPosition::solved(columns, rows).pieceAt;
+    QVERIFY(!m_solver->solve(position, m_running));
+    QVERIFY(!m_solver->hint(position, m_running));
+    QVERIFY(!Solver::replaysHome(position, {}));
+}
+
+void TestSolver::solvedPositionNeedsNothing() {
+    for (const auto &[columns, rows] : {std::pair{3, 3}, {4, 4}, {10, 7}}) {
+        const SolverPosition home = SolverPosition::solved(columns, rows);
+        const auto steps = m_solver->solve(home, m_running);
+        QVERIFY(steps && steps->empty());
+        QVERIFY(!m_solver->hint(home, m_running));
+    }
+}
+
+void TestSolver::cancelStopsSearch() {
+    // Korf's instance 17, 66 moves: well over a second of search, so the cancel lands mid-way.
+    const SolverPosition hard = fromKorf("15 14 0 4 11 1 6 13 7 5 8 9 3 2 10 12");
+    QVERIFY(m_solver->prepare(4, 4, m_running));
+    std::atomic<bool> cancel{true};
+    QVERIFY(!m_solver->solve(hard, cancel));
+
+    cancel = false;
+    auto search = std::async(std::launch::async, [&] { return m_solver->solve(hard, cancel); });
+    QCOMPARE(search.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
+    cancel = true;
+    // Generous: this checks that the search stops, not how fast (the benchmark does that).
+    QCOMPARE(search.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    QVERIFY(!search.get());
+
+    std::mt19937 rng(5);
+    const SolverPosition large = scrambled(10, 10, rng);
+    QVERIFY(!m_solver->solve(large, cancel));
+}
+
+void TestSolver::cancelStopsWaitForTables() {
+    Solver fresh;
+    std::atomic<bool> cancel{true};
+    QVERIFY(!fresh.prepare(4, 4, cancel));
+    std::mt19937 rng(9);
+    QVERIFY(!fresh.solve(scrambled(4, 4, rng), cancel));
+}
+
+void TestSolver::cacheIsCheckedOnLoad() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::string path = folder.path().toStdString();
+    const auto built = PatternSet::create(4, 3, path, m_running);
+    QVERIFY(built && !built->loadedFromCache());
+    const auto loaded = PatternSet::create(4, 3, path, m_running);
+    QVERIFY(loaded && loaded->loadedFromCache());
+    QCOMPARE(loaded->databases().size(), built->databases().size());
+    for (std::size_t g = 0; g < built->databases().size(); ++g) {
+        const PatternDatabase &a = built->databases()[g], &b = loaded->databases()[g];
+        QVERIFY(std::equal(a.table(), a.table() + a.size(), b.table()));
+    }
+
+    // One flipped byte in the middle of a table: the file is refused and rebuilt.
+    const QString file = folder.filePath("solver-tables-4x3.bin");
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    const qint64 middle = damaged.size() / 2;
+    damaged.seek(middle);
+    char byte = 0;
+    QVERIFY(damaged.getChar(&byte));
+    damaged.seek(middle);
+    QVERIFY(damaged.putChar(char(byte ^ 0x5A)));
+    damaged.close();
+    const auto rebuilt = PatternSet::create(4, 3, path, m_running);
+    QVERIFY(rebuilt && !rebuilt->loadedFromCache());
+    // ... and rewritten, so the next start loads it again.
+    const auto reloaded = PatternSet::create(4, 3, path, m_running);
+    QVERIFY(reloaded && reloaded->loadedFromCache());
+
+    // A truncated file is refused as well.
+    QVERIFY(QFile::resize(file, 100));
+    const auto fromTruncated = PatternSet::create(4, 3, path, m_running);
+    QVERIFY(fromTruncated && !fromTruncated->loadedFromCache());
+
+    // A solver given the folder solves 4 x 3 positions with the cached tables.
+    Solver cached(path);
+    std::mt19937 rng(3);
+    const SolverPosition position = scrambled(4, 3, rng);
+    const auto steps = cached.solve(position, m_running);
+    QVERIFY(steps && Solver::replaysHome(position, *steps));
+}
+
+QTEST_GUILESS_MAIN(TestSolver)
+#include "tst_solver.moc"
