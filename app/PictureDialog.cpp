@@ -1,28 +1,50 @@
 #include "PictureDialog.h"
 
+#include "PictureLoader.h"
 #include "Strings.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 
 namespace {
 
 constexpr int previewSide = 200;
-// Previews of larger pictures are skipped: the dialog must stay quick for any file.
-constexpr qint64 previewPixelLimit = 100'000'000;
 
+// The filter name of each kind Qt's plugins decode for the game.
+StringId filterName(const QByteArray &format) {
+    if (format == "png")
+        return sFilterPng;
+    if (format == "gif")
+        return sFilterGif;
+    if (format == "webp")
+        return sFilterWebp;
+    return sFilterTiff;
+}
+
+// The kinds the game has always listed, in their order, then those Qt's installed plugins
+// decode, each after the others.
 QString pictureFilter() {
+    QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                         QStringLiteral("*.bmp"), QStringLiteral("*.ico"),
+                         QStringLiteral("*.emf"), QStringLiteral("*.wmf")};
+    QStringList extra;
+    for (const PictureKind &kind : pluginPictureKinds()) {
+        QStringList own;
+        for (const QString &extension : kind.extensions)
+            own.append(QStringLiteral("*.") + extension);
+        patterns += own;
+        extra.append(text(filterName(kind.format)) + QStringLiteral(" (%1)").arg(own.join(' ')));
+    }
     const QString all =
-        QStringLiteral("%1 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)").arg(text(sFilterAllPictures));
-    return QStringList{all,
-                       text(sFilterJpeg) + QStringLiteral(" (*.jpg)"),
-                       text(sFilterJpeg) + QStringLiteral(" (*.jpeg)"),
-                       text(sFilterBitmap) + QStringLiteral(" (*.bmp)"),
-                       text(sFilterIcon) + QStringLiteral(" (*.ico)"),
-                       text(sFilterEnhMetafile) + QStringLiteral(" (*.emf)"),
-                       text(sFilterMetafile) + QStringLiteral(" (*.wmf)")}
+        QStringLiteral("%1 (%2)").arg(text(sFilterAllPictures), patterns.join(QLatin1Char(' ')));
+    return (QStringList{all, text(sFilterJpeg) + QStringLiteral(" (*.jpg)"),
+                        text(sFilterJpeg) + QStringLiteral(" (*.jpeg)"),
+                        text(sFilterBitmap) + QStringLiteral(" (*.bmp)"),
+                        text(sFilterIcon) + QStringLiteral(" (*.ico)"),
+                        text(sFilterEnhMetafile) + QStringLiteral(" (*.emf)"),
+                        text(sFilterMetafile) + QStringLiteral(" (*.wmf)")} +
+            extra)
         .join(QStringLiteral(";;"));
 }
 
@@ -58,12 +80,11 @@ void PictureDialog::showPreview(const QString &fileName) {
     m_preview->clear();
     if (!QFileInfo(fileName).isFile())
         return;
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > previewPixelLimit)
-        return;
-    reader.setScaledSize(size.scaled(previewSide, previewSide, Qt::KeepAspectRatio));
-    const QImage preview = reader.read();
-    if (!preview.isNull())
+    // The game's own loader, with its checks and limits: a forged file is refused as quickly as
+    // the game refuses it, and the preview never shows a picture the game would not open.
+    try {
+        const QImage preview = loadPicturePreview(fileName, previewSide);
         m_preview->setPixmap(QPixmap::fromImage(preview));
+    } catch (const PictureError &) {
+    }
 }

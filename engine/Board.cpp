@@ -130,7 +130,7 @@ Board::Edges Board::cutEdges(Cell home) const {
 
 void Board::loadFromFile(const QString &fileName, int columns, int rows) {
     checkGrid(columns, rows);
-    loadFromImage(loadPictureFile(fileName), columns, rows);
+    loadFromImage(loadPictureFile(fileName, QSize(columns, rows)), columns, rows);
 }
 
 void Board::loadNumbered(int columns, int rows) {

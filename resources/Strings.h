@@ -98,11 +98,16 @@ enum StringId : int {
 
     sFitToWindowCaption = 65290,
     sFitToWindowHint = 65291,
+    // Picture dialog filter names of the kinds Qt's plugins decode, listed after the others
+    sFilterPng = 65300,
+    sFilterGif = 65301,
+    sFilterWebp = 65302,
+    sFilterTiff = 65303,
     // Commands of keyboard play and the glide
-    sUndoMoveCaption = 65300,
-    sUndoMoveHint = 65301,
-    sAnimateMovesCaption = 65302,
-    sAnimateMovesHint = 65303,
+    sUndoMoveCaption = 65304,
+    sUndoMoveHint = 65305,
+    sAnimateMovesCaption = 65306,
+    sAnimateMovesHint = 65307,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)
