@@ -447,9 +447,9 @@ void MainWindow::openPicture() {
         openPictureFile(fileName);
 }
 
+// The board decodes the whole file before it changes anything, so a file that cannot be opened
+// leaves the game being played exactly as it was.
 void MainWindow::openPictureFile(const QString &fileName) {
-    if (m_board->isLoaded())
-        m_board->unload();
     try {
         m_board->loadFromFile(fileName, m_columns, m_rows);
     } catch (const std::exception &) {
@@ -457,18 +457,21 @@ void MainWindow::openPictureFile(const QString &fileName) {
         return;
     }
     m_numberedTiles = false;
-    m_pictureFile = fileName;
     m_session.setPuzzle(fileName, m_columns, m_rows);
     showNewBoard();
 }
 
 void MainWindow::showOpenError(const QString &fileName) {
+    showError(QStringLiteral("unableToOpen"),
+              text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)));
+}
+
+void MainWindow::showError(const QString &name, const QString &message) {
     if (m_soundOn && m_sound)
         m_sound->beep(Beep::Error);
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)), QMessageBox::Ok,
-                    this);
-    box.setObjectName("unableToOpen");
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
+                    QMessageBox::Ok, this);
+    box.setObjectName(name);
     box.setTextFormat(Qt::PlainText); // a path is never markup
     box.exec();
 }
@@ -510,6 +513,7 @@ void MainWindow::openNumberedTiles() {
 }
 
 void MainWindow::chooseGridSize() {
+    const int columnsBefore = m_columns, rowsBefore = m_rows;
     if (m_windows.gridSize->execute(m_columns, m_rows) != 1)
         return;
     if (!m_board->isLoaded())
@@ -519,12 +523,16 @@ void MainWindow::chooseGridSize() {
     } else {
         // The board cuts its own copy of the picture again; the file is not read twice. A
         // picture with fewer pixels than the new grid has pieces is refused before anything
-        // changes: that game goes on, and the new counts wait for the next puzzle.
+        // changes: that game goes on, and the grid keeps the counts it is played with.
         try {
             const QImage picture = m_board->picture();
             m_board->loadFromImage(picture, m_columns, m_rows);
         } catch (const std::exception &) {
-            showOpenError(m_pictureFile);
+            const int columns = m_columns, rows = m_rows;
+            m_columns = columnsBefore;
+            m_rows = rowsBefore;
+            showError(QStringLiteral("pictureTooSmall"),
+                      text(sPictureTooSmall).arg(columns).arg(rows));
             return;
         }
     }
@@ -532,13 +540,13 @@ void MainWindow::chooseGridSize() {
     showNewBoard();
 }
 
+// The dialog opens on the blank's colour: the stored one until the player picks another.
 void MainWindow::chooseBlankColour() {
-    QColorDialog dialog(m_lastColour, this);
+    QColorDialog dialog(QColor(m_board->blankColour()), this);
     dialog.setObjectName("colourDialog");
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_lastColour = dialog.selectedColor();
-    m_board->setBlankColour(m_lastColour.rgb());
+    m_board->setBlankColour(dialog.selectedColor().rgb());
 }
 
 void MainWindow::toggleThumbnail() {

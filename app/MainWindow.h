@@ -148,6 +148,8 @@ private:
     void fitBoardView();
     void showNewBoard();
     void showOpenError(const QString &fileName);
+    // The error beep, then a message box named name for the tests.
+    void showError(const QString &name, const QString &message);
     void finishSolvedGame();
     // Chooses a picture with the picture dialog; empty when the player cancels.
     QString choosePicture();
@@ -180,6 +182,4 @@ private:
     bool m_soundOn = false;
     bool m_musicOn = false;
     QString m_musicFile;
-    QString m_pictureFile;           // the picture file the board was last built from
-    QColor m_lastColour = Qt::black; // the colour dialog reopens on the last colour chosen
 };

@@ -94,14 +94,15 @@ constexpr StringEntry stringTable[] = {
     {sHelpMenuCaption, "&Help"},
     {sFitToWindowCaption, "&Fit to window"},
     {sFitToWindowHint, "Shows the whole puzzle inside the window"},
-    {sFilterPng, "PNG image"},
-    {sFilterGif, "GIF image"},
-    {sFilterWebp, "WebP image"},
-    {sFilterTiff, "TIFF image"},
     {sUndoMoveCaption, "&Undo move"},
     {sUndoMoveHint, "Takes back the last move"},
     {sAnimateMovesCaption, "&Animate moves"},
     {sAnimateMovesHint, "Sets the gliding of the pieces on/off"},
+    {sFilterPng, "PNG image"},
+    {sFilterGif, "GIF image"},
+    {sFilterWebp, "WebP image"},
+    {sFilterTiff, "TIFF image"},
+    {sPictureTooSmall, "The picture is too small for %1 x %2 pieces."},
 };
 
 constexpr bool isSortedById() {

@@ -98,16 +98,18 @@ enum StringId : int {
 
     sFitToWindowCaption = 65290,
     sFitToWindowHint = 65291,
+    // Commands of keyboard play and the glide
+    sUndoMoveCaption = 65292,
+    sUndoMoveHint = 65293,
+    sAnimateMovesCaption = 65294,
+    sAnimateMovesHint = 65295,
     // Picture dialog filter names of the kinds Qt's plugins decode, listed after the others
     sFilterPng = 65300,
     sFilterGif = 65301,
     sFilterWebp = 65302,
     sFilterTiff = 65303,
-    // Commands of keyboard play and the glide
-    sUndoMoveCaption = 65304,
-    sUndoMoveHint = 65305,
-    sAnimateMovesCaption = 65306,
-    sAnimateMovesHint = 65307,
+    // Main window: a new number of pieces the picture cannot give
+    sPictureTooSmall = 65304,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)

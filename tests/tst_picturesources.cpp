@@ -9,12 +9,17 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTreeView>
+#include <QWindow>
 
 class TestPictureSources : public MainFixture {
     Q_OBJECT
@@ -139,6 +144,45 @@ class TestPictureSources : public MainFixture {
         return shownPiece(main, main.board()->blankHome()).pixel(0, 0);
     }
 
+    // Where each piece stands, home by home.
+    static QList<Cell> positions(const MainWindow &main) {
+        QList<Cell> cells;
+        const Board *board = main.board();
+        for (int y = 0; y < board->rows(); ++y)
+            for (int x = 0; x < board->columns(); ++x)
+                cells << board->position({x, y});
+        return cells;
+    }
+
+    // What a failed command must leave as it was: the puzzle, its arrangement, its moves, its
+    // time and its identity.
+    struct GameState {
+        QList<Cell> positions;
+        qint64 pictureKey;
+        QSize grid;
+        int moves;
+        qint64 seconds;
+        bool playing;
+        bool numbered;
+        QByteArray key;
+
+        explicit GameState(const MainWindow &main)
+            : positions(TestPictureSources::positions(main)),
+              pictureKey(main.board()->picture().cacheKey()),
+              grid(main.board()->columns(), main.board()->rows()), moves(main.moveCount()),
+              seconds(main.playTime()), playing(main.playing()), numbered(main.numberedTiles()),
+              key(reinterpret_cast<const char *>(&main.currentKey()), sizeof(PuzzleKey)) {}
+        bool operator==(const GameState &) const = default;
+    };
+
+    // A game in play: one move made and two seconds on the clock.
+    void startGame(MainWindow &main) {
+        startFromHome(main);
+        click(main, main.columns() - 2, main.rows() - 1);
+        main.onClockTick();
+        main.onClockTick();
+    }
+
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -191,50 +235,52 @@ private slots:
         QCOMPARE(across->value(), 0);
     }
 
-    void brokenPictureShowsMessageAndLeavesEmptyBoard_data() {
+    void brokenPictureKeepsTheGame_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray();
-        QTest::newRow("garbage jpg") << "garbage.jpg" << QByteArray("not a picture at all");
-        QTest::newRow("truncated jpg") << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946");
+        QTest::addColumn<bool>("pictureGame"); // else the numbered tiles are being played
+        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray() << false;
+        QTest::newRow("garbage jpg")
+            << "garbage.jpg" << QByteArray("not a picture at all") << false;
+        QTest::newRow("truncated jpg")
+            << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946") << false;
         QTest::newRow("icon") << "icon.ico"
-                              << QByteArray::fromHex("000001000100101000000100200068040000");
-        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf");
-        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello");
+                              << QByteArray::fromHex("000001000100101000000100200068040000")
+                              << false;
+        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf") << false;
+        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello") << false;
+        QTest::newRow("garbage jpg during a picture game")
+            << "garbage.jpg" << QByteArray("not a picture at all") << true;
     }
 
-    void brokenPictureShowsMessageAndLeavesEmptyBoard() {
+    // Regression: a file that could not be opened threw away the puzzle being played.
+    void brokenPictureKeepsTheGame() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, pictureGame);
         const QString path = writeBytes(name, bytes);
         auto main = makeWindow();
-        startFromHome(*main);
-        click(*main, 2, 3); // the clock runs
-        const PuzzleKey keyBefore = main->currentKey();
-        QVERIFY(main->undoMoveAction->isEnabled());
+        if (pictureGame)
+            openPicture(*main, writePicture("Photo.bmp", QSize(300, 240)));
+        startGame(*main);
+        const GameState before(*main);
+        const QString timeShown = main->statusPanel(0)->text();
+
         QString Error;
         open(*main, path, Error);
         QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
         QVERIFY(m_sounds.contains("beep-error"));
-        QVERIFY(!main->board()->isLoaded());
-        QVERIFY(!main->undoMoveAction->isEnabled()); // nothing left to take back
-        QCOMPARE(shownPieces(*main), 0);
-        QCOMPARE(QByteArray(main->currentKey().puzzleName, 50),
-                 QByteArray(keyBefore.puzzleName, 50));
-        // The clock goes on; New game and Scramble do nothing to the empty board.
-        QVERIFY(main->playing());
-        main->onClockTick();
-        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:01"));
-        main->newGameAction->trigger();
-        main->scrambleAction->trigger();
-        QVERIFY(!main->board()->isLoaded());
-        QCOMPARE(main->moveCount(), 1);
-        // The numbered tiles recover.
-        main->numberedTilesAction->trigger();
         QVERIFY(main->board()->isLoaded());
-        QVERIFY(!main->playing());
-        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:00"));
+        QVERIFY(GameState(*main) == before);
+        QCOMPARE(main->statusPanel(0)->text(), timeShown);
         QCOMPARE(shownPieces(*main), 16);
+        QVERIFY(main->undoMoveAction->isEnabled()); // and so are the moves to take back
+        // The game goes on where it was: the clock runs and the pieces still slide (the one
+        // above the blank, which does not solve the puzzle).
+        main->onClockTick();
+        QCOMPARE(main->playTime(), before.seconds + 1);
+        click(*main, main->columns() - 2, main->rows() - 2);
+        QCOMPARE(main->moveCount(), before.moves + 1);
     }
 
     void newSizeRebuildsSamePicture() {
@@ -266,17 +312,20 @@ private slots:
         QCOMPARE(main->currentKey().rows, 5);
     }
 
-    // Regression: a grid with more pieces than the picture has pixels ended the program.
+    // Regression: a grid with more pieces than the picture has pixels ended the program; then
+    // it spoke of a file that could not be opened, and kept the refused counts for the next
+    // puzzle and the next size dialog.
     void newSizeTooBigForPictureKeepsTheGame() {
         const QString path = writePicture("Tiny.bmp", QSize(4, 4));
         auto main = makeWindow();
         openPicture(*main, path);
         QVERIFY(main->board()->isLoaded());
-        startFromHome(*main);
-        click(*main, 2, 3);
+        startGame(*main);
+        const GameState before(*main);
         QString Error;
         whenModal([&](QWidget *modal) {
             modal->findChild<QSpinBox *>("columnsSpin")->setValue(5);
+            modal->findChild<QSpinBox *>("rowsSpin")->setValue(6);
             modal->findChild<QPushButton *>("okButton")->click();
             whenModal([&](QWidget *next) {
                 Error = qobject_cast<QMessageBox *>(next)->text();
@@ -284,19 +333,25 @@ private slots:
             });
         });
         main->gridSizeAction->trigger();
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
-        QCOMPARE(main->columns(), 5);
-        QCOMPARE(main->board()->columns(), 4);
-        QVERIFY(main->board()->isLoaded());
-        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(Error, QString("The picture is too small for 5 x 6 pieces."));
+        QVERIFY(m_sounds.contains("beep-error"));
+        QVERIFY(GameState(*main) == before);
+        QCOMPARE(main->columns(), 4);
+        QCOMPARE(main->rows(), 4);
         QCOMPARE(shownPieces(*main), 16);
-        QCOMPARE(main->currentKey().columns, 4);
-        // The game goes on, its move still there to take back (which solves it).
         QVERIFY(main->undoMoveAction->isEnabled());
-        acceptNewBestThenCloseScores();
-        main->undoMoveAction->trigger();
-        QVERIFY(main->board()->isSolved());
-        QCOMPARE(main->lastResult().moves, 2);
+        // The size dialog offers the counts in force, and the next puzzle is built with them.
+        QSize offered;
+        whenModal([&](QWidget *modal) {
+            offered = QSize(modal->findChild<QSpinBox *>("columnsSpin")->value(),
+                            modal->findChild<QSpinBox *>("rowsSpin")->value());
+            modal->findChild<QPushButton *>("cancelButton")->click();
+        });
+        main->gridSizeAction->trigger();
+        QCOMPARE(offered, QSize(4, 4));
+        main->numberedTilesAction->trigger();
+        QCOMPARE(main->board()->columns(), 4);
+        QCOMPARE(main->board()->rows(), 4);
     }
 
     void markupInAPathIsShownAsWritten() {
@@ -410,6 +465,8 @@ private slots:
     void droppedBrokenFileShowsTheOpenError() {
         const QString path = writeBytes("broken.jpg", QByteArray("not a picture at all"));
         auto main = makeWindow();
+        startGame(*main);
+        const GameState before(*main);
         QString error;
         whenModal([&](QWidget *modal) {
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -424,7 +481,9 @@ private slots:
         QTRY_COMPARE(error,
                      QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
         QVERIFY(m_sounds.contains("beep-error"));
-        QVERIFY(!main->board()->isLoaded());
+        // The game being played goes on as it was.
+        QVERIFY(main->board()->isLoaded());
+        QVERIFY(GameState(*main) == before);
     }
 
     void dropOfAnythingElseIsIgnored_data() {
@@ -471,6 +530,8 @@ private slots:
     }
 
     void backgroundColourRepaintsBlankOnly() {
+        // The stored colour, as $00BBGGRR.
+        storedSettings()->setValue("BackColor", 0x00605040);
         auto main = makeWindow();
         startFromHome(*main);
         click(*main, 2, 3);
@@ -484,7 +545,8 @@ private slots:
             dialog->accept();
         });
         main->blankColourAction->trigger();
-        QCOMPARE(opened, QColor(Qt::black));
+        // Regression: the dialog opened on black, not on the blank's colour.
+        QCOMPARE(opened, QColor(0x40, 0x50, 0x60));
         QCOMPARE(blankPixel(*main), qRgb(10, 20, 30));
         QCOMPARE(main->board()->blankColour(), qRgb(10, 20, 30));
         QVERIFY(main->playing());
@@ -510,7 +572,14 @@ private slots:
         QCOMPARE(preview->frameGeometry().size(), QSize(100, 100));
 
         openPicture(*main, path);
-        QCOMPARE(preview->frameGeometry().size(), QSize(320, 240));
+        // Half the picture (within half the screen), frame included, its client area in the
+        // picture's proportions.
+        const QSize screen = main->screen()->availableGeometry().size();
+        const QSize limit(std::min(641, screen.width()) / 2, std::min(481, screen.height()) / 2);
+        const QSize outer = preview->frameGeometry().size();
+        QVERIFY(outer.width() <= limit.width() && outer.height() <= limit.height());
+        QVERIFY(outer.width() == limit.width() || outer.height() == limit.height());
+        QVERIFY(std::abs(preview->width() * 481 - preview->height() * 641) <= 641);
         chooseSize(*main, 3, 3, true);
         QVERIFY(preview->isVisible());
 
@@ -525,6 +594,73 @@ private slots:
         // Hidden, it stays hidden through a rebuild.
         main->numberedTilesAction->trigger();
         QVERIFY(!preview->isVisible());
+    }
+
+    // Regression: the picture dialog cut its Size, Type and Date columns (and their headers)
+    // to a few letters beside the preview.
+    void pictureDialogColumnsReadWhole() {
+        writePicture("Photo.bmp", QSize(300, 240));
+        writePicture("A picture whose name is long enough to be shortened.bmp", QSize(30, 24));
+        auto main = makeWindow();
+        QStringList clipped;
+        int names = 0;
+        whenModal([&](QWidget *modal) {
+            // Closed whatever the checks find, so that a failure cannot leave it waiting.
+            const auto close = qScopeGuard([modal] { qobject_cast<QDialog *>(modal)->reject(); });
+            auto *view = modal->findChild<QTreeView *>("treeView");
+            QVERIFY(view);
+            const QModelIndex folder = view->rootIndex();
+            QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(folder) >= 2; }));
+            // The file details come in after the names.
+            QTest::qWait(100);
+            names = view->model()->rowCount(folder);
+            clipped = clippedCells(view, {0}); // a long name may lose its middle...
+            // ...but a usual one is read whole, even on a small screen.
+            for (int row = 0; row < names; ++row) {
+                const QModelIndex name = view->model()->index(row, 0, folder);
+                if (name.data().toString() == "Photo.bmp")
+                    QVERIFY(view->sizeHintForIndex(name).width() <= view->columnWidth(0));
+            }
+            QVERIFY(modal->frameGeometry().width() <= modal->screen()->availableGeometry().width());
+        });
+        main->openPictureAction->trigger();
+        QCOMPARE(names, 2);
+        QCOMPARE(clipped, QStringList());
+    }
+
+    // Regression: the thumbnail stayed on top of everything and hid the scramble question
+    // under a window manager, so the game looked frozen.
+    void scrambleQuestionComesAboveTheThumbnail() {
+        auto main = makeWindow();
+        ThumbnailWindow *preview = main->secondaryWindows().thumbnail;
+        main->showThumbnailAction->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QVERIFY(!(preview->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(preview->windowHandle()->transientParent(), main->windowHandle());
+        QVERIFY(!preview->frameGeometry().intersects(
+            QRect(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size())));
+
+        QString asked;
+        bool active = false;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->objectName();
+            active = QTest::qWaitFor([&] { return QApplication::activeWindow() == box; });
+            // A click on the thumbnail is held back; the question's button answers.
+            QTest::mouseClick(preview->windowHandle(), Qt::LeftButton, {},
+                              preview->rect().center());
+            QVERIFY(QApplication::activeModalWidget() == box);
+            QAbstractButton *no = box->button(QMessageBox::No);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                              no->mapTo(box, no->rect().center()));
+        });
+        click(*main, 0, 0); // no game in play: the board asks to scramble
+        QTRY_VERIFY(!asked.isEmpty() && QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(asked, QString("askScramble"));
+        QVERIFY(active);
+        QVERIFY(main->board()->isSolved()); // answered No: nothing scrambled
+        QVERIFY(preview->isVisible());
     }
 };
 
