@@ -118,6 +118,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     // undo can take back.
     connect(m_board, &Board::cellsChanged, this, &MainWindow::enableUndo);
     enableUndo();
+    connect(m_board, &Board::slid, this, &MainWindow::followBlank);
 
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
@@ -404,6 +405,18 @@ void MainWindow::onScrambleAsked() {
 void MainWindow::undoMove() {
     if (m_board->undo())
         onPieceMoved();
+}
+
+// A key or an undo can take the blank out of sight on a board larger than the play area: the
+// play area follows it, so the keyboard player always sees where the next move goes. (A click
+// makes the blank of a cell already in sight, shown whole now.)
+void MainWindow::followBlank() {
+    const Cell blank = m_board->position(m_board->blankHome());
+    if (!m_board->rules().contains(blank))
+        return;
+    const QRect cell = m_boardView->cellRect(blank);
+    const QPoint centre = m_boardView->mapTo(m_playField, cell.center());
+    m_playArea->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
 }
 
 void MainWindow::enableUndo() {

@@ -137,6 +137,7 @@ private:
     void createCommands();
     void createMenuKey();
     void enableUndo();
+    void followBlank();
     void onFirstShow();
     void lookForSound();
     void startAudio();

@@ -448,6 +448,36 @@ private slots:
             QCOMPARE(bar->value(), bar->maximum() / 2);
     }
 
+    // On a board larger than the play area, the blank stays in sight whatever key carries it.
+    void playAreaFollowsTheBlank() {
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        main->resize(200, 150);
+        QTest::qWait(20);
+        QWidget *viewport = main->playArea()->viewport();
+        QVERIFY(main->boardView()->width() > viewport->width());
+        QVERIFY(main->boardView()->height() > viewport->height());
+        main->scrambleAction->trigger();
+        const auto blankInSight = [&] {
+            const Cell blank = main->board()->position(main->board()->blankHome());
+            const QPoint centre =
+                main->boardView()->mapTo(viewport, main->boardView()->cellRect(blank).center());
+            return viewport->rect().contains(centre);
+        };
+        // The dealt blank may lie anywhere; from the first slide on, it is in sight.
+        for (const int key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown,
+                              Qt::Key_Home, Qt::Key_PageUp, Qt::Key_End}) {
+            const int moves = main->moveCount();
+            typeKey(*main, key);
+            QVERIFY(main->moveCount() == moves || blankInSight());
+        }
+        QVERIFY(main->moveCount() >= 5);
+        while (main->undoMoveAction->isEnabled()) {
+            main->undoMoveAction->trigger();
+            QVERIFY(blankInSight());
+        }
+    }
+
     // A dialog, whichever it is, hands the keys back to the board when it closes.
     void keysGoBackToTheBoardAfterEveryDialog_data() {
         QTest::addColumn<QString>("command"); // empty: a key outside a game
