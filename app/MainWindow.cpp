@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -98,6 +99,8 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     layout->addWidget(bevel);
     m_playArea = new QScrollArea(client);
     m_playArea->setFrameShape(QFrame::NoFrame);
+    // The board view alone takes the keyboard, so the arrows play instead of scrolling.
+    m_playArea->setFocusPolicy(Qt::NoFocus);
     m_playArea->setWidgetResizable(true);
     m_playField = new QWidget;
     m_board = new Board(this);
@@ -111,6 +114,11 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     // Queued by the view: a dialog shown from these handlers never runs inside a mouse handler.
     connect(m_boardView, &BoardView::pieceMoved, this, &MainWindow::onPieceMoved);
     connect(m_boardView, &BoardView::scrambleAsked, this, &MainWindow::onScrambleAsked);
+    // Whatever changes the board (a move, a deal, a new or refused picture) may change what
+    // undo can take back.
+    connect(m_board, &Board::cellsChanged, this, &MainWindow::enableUndo);
+    enableUndo();
+    connect(m_board, &Board::slid, this, &MainWindow::followBlank);
 
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
@@ -145,6 +153,8 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_soundOn = m_settings.soundOn;
     m_musicOn = m_settings.musicOn;
     m_musicFile = m_settings.musicFile;
+    animateMovesAction->setChecked(m_settings.animate);
+    m_boardView->setAnimated(m_settings.animate);
     if (m_musicFile.isEmpty())
         m_musicFile = QDir::toNativeSeparators(m_files.defaultMusic);
     fitToWindowAction->setChecked(m_settings.fitToWindow);
@@ -179,26 +189,37 @@ void MainWindow::createCommands() {
     // shortcut, check mark, handler, and where the action is kept.
     // clang-format off
     const Command commands[] = {
-        {"newGameAction",       FileMenu,    false, sNewGameCaption,       sNewGameHint,       {},             false, run(&MainWindow::newGame),           &newGameAction},
-        {"scrambleAction",      FileMenu,    false, sScrambleCaption,      sScrambleHint,      {},             false, run(&MainWindow::scramble),          &scrambleAction},
-        {"openPictureAction",   FileMenu,    true,  sOpenPictureCaption,   sOpenPictureHint,   {},             false, run(&MainWindow::openPicture),       &openPictureAction},
-        {"numberedTilesAction", FileMenu,    false, sNumberedTilesCaption, sNumberedTilesHint, {},             false, run(&MainWindow::openNumberedTiles), &numberedTilesAction},
-        {"bestScoresAction",    FileMenu,    true,  sBestScoresCaption,    sBestScoresHint,    {},             false, run(&MainWindow::showBestScores),    &bestScoresAction},
-        {"exitAction",          FileMenu,    true,  sExitCaption,          sExitHint,          {},             false, [this] { close(); },                 &exitAction},
-        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailCaption, sShowThumbnailHint, {},             true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
-        {"gridSizeAction",      OptionsMenu, true,  sGridSizeCaption,      sGridSizeHint,      {},             false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
-        {"blankColourAction",   OptionsMenu, false, sBlankColourCaption,   sBlankColourHint,   {},             false, run(&MainWindow::chooseBlankColour), &blankColourAction},
-        {"musicFileAction",     OptionsMenu, false, sMusicFileCaption,     sMusicFileHint,     {},             false, run(&MainWindow::chooseMusic),       &musicFileAction},
-        {"soundOnAction",       OptionsMenu, true,  sSoundOnCaption,       sSoundOnHint,       {},             true,  run(&MainWindow::toggleSound),       &soundOnAction},
-        {"musicOnAction",       OptionsMenu, false, sMusicOnCaption,       sMusicOnHint,       {},             true,  run(&MainWindow::toggleMusic),       &musicOnAction},
-        {"fitToWindowAction",   OptionsMenu, true,  sFitToWindowCaption,   sFitToWindowHint,   {},             true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
-        {"helpContentsAction",  HelpMenu,    false, sHelpContentsCaption,  sHelpContentsHint,  Keys(Qt::Key_F1), false, run(&MainWindow::showHelp),        &helpContentsAction},
-        {"homePageAction",      HelpMenu,    true,  sHomePageCaption,      sHomePageHint,      {},             false, run(&MainWindow::openHomePage),      &homePageAction},
-        {"aboutAction",         HelpMenu,    true,  sAboutCommandCaption,  sAboutCommandHint,  {},             false, run(&MainWindow::showAbout),         &aboutAction},
+        {"newGameAction",       FileMenu,    false, sNewGameCaption,       sNewGameHint,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),           &newGameAction},
+        {"scrambleAction",      FileMenu,    false, sScrambleCaption,      sScrambleHint,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),          &scrambleAction},
+        {"undoMoveAction",      FileMenu,    false, sUndoMoveCaption,      sUndoMoveHint,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),          &undoMoveAction},
+        {"openPictureAction",   FileMenu,    true,  sOpenPictureCaption,   sOpenPictureHint,   Keys(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),       &openPictureAction},
+        {"numberedTilesAction", FileMenu,    false, sNumberedTilesCaption, sNumberedTilesHint, {},                         false, run(&MainWindow::openNumberedTiles), &numberedTilesAction},
+        {"bestScoresAction",    FileMenu,    true,  sBestScoresCaption,    sBestScoresHint,    {},                         false, run(&MainWindow::showBestScores),    &bestScoresAction},
+        {"exitAction",          FileMenu,    true,  sExitCaption,          sExitHint,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                 &exitAction},
+        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailCaption, sShowThumbnailHint, {},                         true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
+        {"gridSizeAction",      OptionsMenu, true,  sGridSizeCaption,      sGridSizeHint,      {},                         false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
+        {"blankColourAction",   OptionsMenu, false, sBlankColourCaption,   sBlankColourHint,   {},                         false, run(&MainWindow::chooseBlankColour), &blankColourAction},
+        {"musicFileAction",     OptionsMenu, false, sMusicFileCaption,     sMusicFileHint,     {},                         false, run(&MainWindow::chooseMusic),       &musicFileAction},
+        {"soundOnAction",       OptionsMenu, true,  sSoundOnCaption,       sSoundOnHint,       {},                         true,  run(&MainWindow::toggleSound),       &soundOnAction},
+        {"musicOnAction",       OptionsMenu, false, sMusicOnCaption,       sMusicOnHint,       {},                         true,  run(&MainWindow::toggleMusic),       &musicOnAction},
+        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesCaption,  sAnimateMovesHint,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
+        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowCaption,   sFitToWindowHint,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
+        {"helpContentsAction",  HelpMenu,    false, sHelpContentsCaption,  sHelpContentsHint,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),          &helpContentsAction},
+        {"homePageAction",      HelpMenu,    true,  sHomePageCaption,      sHomePageHint,      {},                         false, run(&MainWindow::openHomePage),      &homePageAction},
+        {"aboutAction",         HelpMenu,    true,  sAboutCommandCaption,  sAboutCommandHint,  {},                         false, run(&MainWindow::showAbout),         &aboutAction},
     };
     // clang-format on
     menuBar()->setObjectName("menuBar");
     buildMenus(this, menuBar(), menus, commands);
+    createMenuKey();
+}
+
+// F10 opens the File menu, as on other desktops; the arrows and access keys go on from there.
+void MainWindow::createMenuKey() {
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    key->setObjectName("menuKey");
+    connect(key, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(fileMenu->menuAction()); });
 }
 
 void MainWindow::setSecondaryWindows(const SecondaryWindows &windows) {
@@ -224,6 +245,9 @@ bool MainWindow::event(QEvent *event) {
         showHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
+    // Back from any dialog or other window, the keys play on the board.
+    if (event->type() == QEvent::WindowActivate)
+        m_boardView->setFocus(Qt::ActiveWindowFocusReason);
     return QMainWindow::event(event);
 }
 
@@ -265,6 +289,7 @@ void MainWindow::onFirstShow() {
     else
         lookForSound();
     openNumberedTiles();
+    m_boardView->setFocus(Qt::OtherFocusReason);
     m_firstShow = false;
 }
 
@@ -311,6 +336,7 @@ void MainWindow::saveSettings() {
     m_settings.musicOn = m_musicOn;
     m_settings.musicFile = m_musicFile;
     m_settings.fitToWindow = fitToWindowAction->isChecked();
+    m_settings.animate = animateMovesAction->isChecked();
     m_settings.save();
 }
 
@@ -347,6 +373,7 @@ void MainWindow::onPieceMoved() {
 void MainWindow::finishSolvedGame() {
     m_session.stop();
     m_board->setScrambled(false);
+    enableUndo();
     if (m_soundOn && m_sound)
         m_sound->playClap();
     m_lastResult = m_session.result(QDateTime::currentDateTime());
@@ -372,6 +399,28 @@ void MainWindow::onScrambleAsked() {
         return;
     m_board->scramble();
     newArrangement();
+}
+
+// An undo is a move like any other: it counts, clicks, and may solve the puzzle.
+void MainWindow::undoMove() {
+    if (m_board->undo())
+        onPieceMoved();
+}
+
+// A key or an undo can take the blank out of sight on a board larger than the play area: the
+// play area follows it, so the keyboard player always sees where the next move goes. (A click
+// makes the blank of a cell already in sight, shown whole now.)
+void MainWindow::followBlank() {
+    const Cell blank = m_board->position(m_board->blankHome());
+    if (!m_board->rules().contains(blank))
+        return;
+    const QRect cell = m_boardView->cellRect(blank);
+    const QPoint centre = m_boardView->mapTo(m_playField, cell.center());
+    m_playArea->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
+}
+
+void MainWindow::enableUndo() {
+    undoMoveAction->setEnabled(m_board->canUndo());
 }
 
 void MainWindow::newGame() {
@@ -542,6 +591,10 @@ void MainWindow::fitBoardView() {
 void MainWindow::refreshThumbnail() {
     if (showThumbnailAction->isChecked() && m_windows.thumbnail)
         m_windows.thumbnail->showPicture(m_board->picture());
+}
+
+void MainWindow::toggleAnimation() {
+    m_boardView->setAnimated(animateMovesAction->isChecked());
 }
 
 // --- Sound and music ---

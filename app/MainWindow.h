@@ -96,11 +96,13 @@ public:
         *soundOnAction, *musicOnAction;
     QAction *helpContentsAction, *homePageAction, *aboutAction;
     QAction *fitToWindowAction;
+    QAction *undoMoveAction, *animateMovesAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
 public slots:
     void newGame();
     void scramble();
+    void undoMove();
     void openPicture();
     // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen;
     // a file that cannot be used gets the error message and leaves an empty board.
@@ -115,6 +117,7 @@ public slots:
     void toggleMusic();
     void chooseMusic();
     void showHelp();
+    void toggleAnimation();
     void openHomePage();
     void showAbout();
 
@@ -132,6 +135,9 @@ protected:
 
 private:
     void createCommands();
+    void createMenuKey();
+    void enableUndo();
+    void followBlank();
     void onFirstShow();
     void lookForSound();
     void startAudio();

@@ -77,6 +77,7 @@ void Board::cut(QImage picture, int columns, int rows, bool numbered) {
     m_pieceWidth = m_picture.width() / columns;
     m_pieceHeight = m_picture.height() / rows;
     m_rules.init(columns, rows);
+    m_undoCells.clear();
     // A picture piece paints straight from the one picture and keeps only its edge strips, so a
     // big photo is never copied piece by piece.
     m_edges.assign(std::size_t(columns) * rows, Edges{});
@@ -175,6 +176,7 @@ void Board::unload() {
     m_edges.clear();
     m_numbered = false;
     m_rules.clear();
+    m_undoCells.clear();
     m_loaded = false;
     m_scrambled = false;
     emit layoutChanged();
@@ -189,6 +191,7 @@ void Board::reset() {
     if (!m_loaded)
         return;
     m_rules.reset();
+    m_undoCells.clear();
     m_scrambled = false;
     changedAll();
 }
@@ -198,6 +201,7 @@ void Board::scramble() {
         return;
     m_rng.seed(m_seedSource());
     m_rules.scramble(m_rng);
+    m_undoCells.clear();
     m_scrambled = true;
     changedAll();
 }
@@ -223,12 +227,73 @@ Board::ClickResult Board::click(Cell cell) {
         return ClickResult::Ignored; // nothing placed there yet
     if (!m_scrambled)
         return ClickResult::AskScramble;
+    return slideFrom(cell, true) ? ClickResult::Moved : ClickResult::Ignored;
+}
+
+// The slide of the piece standing on cell, told to whoever shows the board once the undo
+// history is current.
+bool Board::slideFrom(Cell cell, bool undoable) {
     const Cell blank = position(blankHome());
-    if (!m_rules.slide(home))
-        return ClickResult::Ignored;
+    if (!m_rules.slide(m_rules.pieceAt(cell)))
+        return false;
+    if (undoable)
+        m_undoCells.push_back(blank);
     emit cellsChanged(QRect(QPoint(std::min(cell.x, blank.x), std::min(cell.y, blank.y)),
                             QPoint(std::max(cell.x, blank.x), std::max(cell.y, blank.y))));
-    return ClickResult::Moved;
+    emit slid(QPoint(blank.x, blank.y), QPoint(cell.x, cell.y));
+    return true;
+}
+
+Board::ClickResult Board::pressKey(SlideKey key) {
+    if (!m_loaded || !m_rules.contains(position(blankHome())))
+        return ClickResult::Ignored; // nothing placed yet
+    if (!m_scrambled)
+        return ClickResult::AskScramble;
+    const Cell target = m_rules.keyTarget(key);
+    return m_rules.contains(target) ? click(target) : ClickResult::Ignored;
+}
+
+std::optional<SlideKey> Board::slideKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_W:
+        return SlideKey::Up;
+    case Qt::Key_Down:
+    case Qt::Key_S:
+        return SlideKey::Down;
+    case Qt::Key_Left:
+    case Qt::Key_A:
+        return SlideKey::Left;
+    case Qt::Key_Right:
+    case Qt::Key_D:
+        return SlideKey::Right;
+    case Qt::Key_Home:
+        return SlideKey::RowStart;
+    case Qt::Key_End:
+        return SlideKey::RowEnd;
+    case Qt::Key_PageUp:
+        return SlideKey::ColumnTop;
+    case Qt::Key_PageDown:
+        return SlideKey::ColumnBottom;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool Board::canUndo() const {
+    return m_loaded && m_scrambled && !m_undoCells.empty() && !m_rules.isSolved();
+}
+
+// The blank's cell before the last move holds the last piece that slid, in line with the
+// blank: a click there slides the same segment back.
+bool Board::undo() {
+    if (!canUndo())
+        return false;
+    const Cell back = m_undoCells.back();
+    m_undoCells.pop_back();
+    return slideFrom(back, false);
 }
 
 void Board::paintPiece(QPainter &painter, Cell home, const QRect &target) const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -54,6 +55,17 @@ public:
     };
     // The slide rule for a click on the piece standing on cell.
     ClickResult click(Cell cell);
+    // A key of keyboard play: the same as a click on the cell the key names (a click outside a
+    // game asks to scramble, whichever key it is).
+    ClickResult pressKey(SlideKey key);
+    // What a key of the keyboard asks of the board: the arrows, W/A/S/D, Home, End, Page Up and
+    // Page Down; none with Ctrl, Alt or Meta held, which belong to the commands.
+    static std::optional<SlideKey> slideKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // Undo takes back the last move not yet taken back, back to the arrangement the game was
+    // dealt; it counts as a move of its own. Only within a game in play and not solved.
+    bool canUndo() const;
+    bool undo();
 
     bool isLoaded() const { return m_loaded; }
     // Whether the faces are the drawn numbers rather than a picture.
@@ -95,6 +107,9 @@ signals:
     void layoutChanged();
     // The cells in this rectangle (in cell units) show something else now.
     void cellsChanged(const QRect &cells);
+    // A slide has just been made (after cellsChanged): the blank went from blankFrom to blankTo,
+    // and each piece between them moved one cell toward blankFrom.
+    void slid(QPoint blankFrom, QPoint blankTo);
 
 private:
     struct Edges {
@@ -104,6 +119,7 @@ private:
     Edges cutEdges(Cell home) const;
     int index(Cell home) const { return home.y * columns() + home.x; }
     void changedAll();
+    bool slideFrom(Cell cell, bool undoable);
 
     SlideRules m_rules;
     QImage m_picture;
@@ -114,6 +130,8 @@ private:
     bool m_numbered = false;
     bool m_scrambled = false;
     QRgb m_blankColour = qRgb(255, 255, 255);
+    // Where the blank stood before each move of this game, the last move last.
+    std::vector<Cell> m_undoCells;
     std::mt19937 m_rng;
     std::function<std::uint32_t()> m_seedSource;
 };

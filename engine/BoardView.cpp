@@ -1,28 +1,63 @@
 #include "BoardView.h"
 
+#include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
 
-BoardView::BoardView(Board *board, QWidget *parent) : QWidget(parent), m_board(board) {
+namespace {
+
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+// The rectangle of cells from a to b, both included, whichever way round they lie.
+QRect spanning(QPoint a, QPoint b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+} // namespace
+
+BoardView::BoardView(Board *board, QWidget *parent)
+    : QWidget(parent), m_board(board), m_glide(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("boardView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(board, &Board::layoutChanged, this, &BoardView::followLayout);
-    connect(board, &Board::cellsChanged, this, [this](const QRect &cells) {
-        update(QRect(cellRect({cells.left(), cells.top()}).topLeft(),
-                     cellRect({cells.right(), cells.bottom()}).bottomRight()));
+    setFocusPolicy(Qt::StrongFocus);
+    m_glide->setDuration(glideMilliseconds);
+    m_glide->setStartValue(1.0);
+    m_glide->setEndValue(0.0);
+    m_glide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant &left) {
+        m_glideLeft = left.toReal();
+        update(cellsRect(m_glideCells));
     });
+    connect(m_glide, &QVariantAnimation::finished, this, [this] {
+        m_glideLeft = 0;
+        update(cellsRect(m_glideCells));
+    });
+    connect(board, &Board::layoutChanged, this, &BoardView::followLayout);
+    // Whatever changes on the board ends the glide before it: the glide's offsets belong to the
+    // arrangement it started from.
+    connect(board, &Board::cellsChanged, this, [this](const QRect &cells) {
+        finishGlide();
+        update(cellsRect(cells));
+    });
+    connect(board, &Board::slid, this, &BoardView::startGlide);
     followLayout();
 }
 
 // An empty board keeps the size of the last one, so the play area does not jump. A fitted view
 // keeps the size its host gives it.
 void BoardView::followLayout() {
+    finishGlide();
     m_pressedCell = SlideRules::unplaced; // a press on the old board is no click on the new one
     if (m_board && m_board->isLoaded() && !m_fitToWindow) {
         const Mapping shown = mapping(devicePixelRatioF());
@@ -37,6 +72,36 @@ void BoardView::setFitToWindow(bool fit) {
         return;
     m_fitToWindow = fit;
     followLayout();
+}
+
+void BoardView::setAnimated(bool animated) {
+    m_animated = animated;
+    if (!animated)
+        finishGlide();
+}
+
+bool BoardView::isGliding() const {
+    return m_glide->state() == QAbstractAnimation::Running;
+}
+
+void BoardView::startGlide(QPoint blankFrom, QPoint blankTo) {
+    finishGlide();
+    if (!m_animated)
+        return;
+    m_glideStep = QPoint(sign(blankFrom.x() - blankTo.x()), sign(blankFrom.y() - blankTo.y()));
+    m_glideCells = spanning(blankFrom, blankTo);
+    m_glideMovers = spanning(blankTo + m_glideStep, blankFrom);
+    m_glideLeft = 1;
+    m_glide->start();
+    update(cellsRect(m_glideCells));
+}
+
+void BoardView::finishGlide() {
+    if (!isGliding())
+        return;
+    m_glide->stop();
+    m_glideLeft = 0;
+    update(cellsRect(m_glideCells));
 }
 
 double BoardView::scale() const {
@@ -92,8 +157,18 @@ QRectF BoardView::cellArea(const Mapping &mapping, Cell cell) const {
                   mapping.cell.height());
 }
 
+// The rectangle of cells, from the first's top-left corner to the last's bottom-right.
+QRectF BoardView::cellsArea(const Mapping &mapping, const QRect &cells) const {
+    return QRectF(cellArea(mapping, {cells.left(), cells.top()}).topLeft(),
+                  cellArea(mapping, {cells.right(), cells.bottom()}).bottomRight());
+}
+
 QRect BoardView::cellRect(Cell cell) const {
     return cellArea(mapping(devicePixelRatioF()), cell).toAlignedRect();
+}
+
+QRect BoardView::cellsRect(const QRect &cells) const {
+    return cellsArea(mapping(devicePixelRatioF()), cells).toAlignedRect();
 }
 
 // A point stands for the pixel it names, so it is taken at that pixel's centre.
@@ -120,24 +195,72 @@ qreal BoardView::paintedPixelRatio(QPainter &painter) const {
 
 void BoardView::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
-    // What no piece covers (an empty board, the pieces before their first placing, the margins
-    // of a fitted board) shows the window's own background.
-    painter.fillRect(event->rect(), palette().window());
-    if (!m_board || !m_board->isLoaded())
+    const QRegion dirty = event->region();
+    if (!m_board || !m_board->isLoaded()) {
+        painter.fillRect(event->rect(), palette().window());
         return;
+    }
+    const Board &board = *m_board;
     const qreal pixelRatio = paintedPixelRatio(painter);
     const Mapping m = mapping(pixelRatio);
     if (!m.redrawn)
         m_sheet = QImage(); // nothing needs it pixel for pixel
-    for (int y = 0; y < m_board->rows(); ++y)
-        for (int x = 0; x < m_board->columns(); ++x) {
-            const Cell at = m_board->position({x, y});
-            if (!m_board->rules().contains(at))
+    // What no piece covers (the pieces before their first placing, the margins of a fitted
+    // board) shows the window's own background. Placed pieces tile the board, so the pixels they
+    // cover whole are written once a frame, which a glide on a big board needs.
+    bool everyPiecePlaced = true;
+    for (int y = 0; y < board.rows() && everyPiecePlaced; ++y)
+        for (int x = 0; x < board.columns() && everyPiecePlaced; ++x)
+            everyPiecePlaced = board.rules().contains(board.position({x, y}));
+    QRegion bare = dirty;
+    if (everyPiecePlaced) {
+        const QRectF area = cellsArea(m, QRect(0, 0, board.columns(), board.rows()));
+        bare -= QRect(QPoint(qCeil(area.left()), qCeil(area.top())),
+                      QPoint(qFloor(area.right()) - 1, qFloor(area.bottom()) - 1));
+    }
+    for (const QRect &r : bare)
+        painter.fillRect(r, palette().window());
+
+    const bool gliding = isGliding();
+    const QPointF offset = gliding ? paintGlide(painter, m, pixelRatio) : QPointF();
+    for (int y = 0; y < board.rows(); ++y)
+        for (int x = 0; x < board.columns(); ++x) {
+            const Cell at = board.position({x, y});
+            if (!board.rules().contains(at))
                 continue;
-            const QRectF target = cellArea(m, at);
-            if (event->region().intersects(target.toAlignedRect()))
+            QRectF target = cellArea(m, at);
+            if (gliding && m_glideCells.contains(QPoint(at.x, at.y))) {
+                if (Cell{x, y} == board.blankHome())
+                    continue; // painted by the glide
+                target.translate(offset);
+            }
+            if (dirty.intersects(target.toAlignedRect()))
                 paintPiece(painter, m, {x, y}, target);
         }
+}
+
+// A glide draws its moving pieces the rest of their step short of their cells, on the blank's
+// colour where they have not come yet or have left; returns that shortfall. It is whole pixels
+// of what the pieces are drawn at, so a face shows as sharp as it does standing still.
+QPointF BoardView::paintGlide(QPainter &painter, const Mapping &mapping, qreal pixelRatio) {
+    const qreal unit = mapping.redrawn ? pixelRatio : 1.0;
+    const QPointF offset(
+        -std::round(m_glideLeft * m_glideStep.x() * mapping.cell.width() * unit) / unit,
+        -std::round(m_glideLeft * m_glideStep.y() * mapping.cell.height() * unit) / unit);
+    const QRectF segment = cellsArea(mapping, m_glideCells);
+    const QRectF movers = cellsArea(mapping, m_glideMovers).translated(offset);
+    const QColor blank = QColor::fromRgb(m_board->blankColour());
+    // The movers span the segment across, so what they leave bare lies before or after them.
+    const QRectF strips[] = {
+        QRectF(segment.topLeft(), QPointF(movers.left(), segment.bottom())),
+        QRectF(QPointF(movers.right(), segment.top()), segment.bottomRight()),
+        QRectF(segment.topLeft(), QPointF(segment.right(), movers.top())),
+        QRectF(QPointF(segment.left(), movers.bottom()), segment.bottomRight()),
+    };
+    for (const QRectF &strip : strips)
+        if (strip.width() > 0 && strip.height() > 0)
+            painter.fillRect(strip, blank);
+    return offset;
 }
 
 void BoardView::paintPiece(QPainter &painter, const Mapping &mapping, Cell home,
@@ -208,6 +331,7 @@ const QImage &BoardView::faceSheet(const Mapping &mapping, qreal pixelRatio) {
 }
 
 void BoardView::mousePressEvent(QMouseEvent *event) {
+    finishGlide();
     if (event->button() == Qt::LeftButton)
         m_pressedCell = cellAt(event->position().toPoint());
     event->accept();
@@ -223,7 +347,24 @@ void BoardView::mouseReleaseEvent(QMouseEvent *event) {
     const Cell released = cellAt(event->position().toPoint());
     if (released == SlideRules::unplaced || released != pressed)
         return;
-    switch (m_board->click(released)) {
+    finishGlide();
+    report(m_board->click(released));
+}
+
+void BoardView::keyPressEvent(QKeyEvent *event) {
+    const std::optional<SlideKey> key = Board::slideKey(event->key(), event->modifiers());
+    if (!key || !m_board) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A key that moves nothing is still the board's: the play area around it must not scroll.
+    event->accept();
+    finishGlide();
+    report(m_board->pressKey(*key));
+}
+
+void BoardView::report(Board::ClickResult result) {
+    switch (result) {
     case Board::ClickResult::Moved:
         QMetaObject::invokeMethod(this, &BoardView::pieceMoved, Qt::QueuedConnection);
         break;

@@ -5,17 +5,24 @@
 #include <QPointer>
 #include <QWidget>
 
+class QVariantAnimation;
+
 // The one widget that shows a board: it paints every piece from the board's data, maps a click
-// to a cell by arithmetic, and reports what the click did through queued signals, so whatever
-// handles them (a dialog, a new board) never runs inside a mouse handler.
+// or a key to a cell by arithmetic, and reports what it did through queued signals, so whatever
+// handles them (a dialog, a new board) never runs inside a mouse or key handler.
 //
 // The board shows pixel for pixel from the widget's top-left corner, the widget sized to it. Fit
 // to window instead leaves the widget's size to its host and shows the whole board within it,
 // scaled down (never up) and centred. Painting and hit-testing share one mapping from cells to
 // the widget, so a click always lands on the piece drawn under it.
+//
+// A slide can glide: the board's state changes at once, only the drawing of the moving pieces
+// follows it for glideMilliseconds, repainting nothing but the slid segment.
 class BoardView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int glideMilliseconds = 100;
+
     explicit BoardView(Board *board, QWidget *parent = nullptr);
 
     Board *board() const { return m_board; }
@@ -28,6 +35,13 @@ public:
     // How large the board shows against its own pixels: 1, or less when fitted.
     double scale() const;
 
+    // Whether slides glide; off by default, so a slide shows its end at once.
+    void setAnimated(bool animated);
+    bool isAnimated() const { return m_animated; }
+    bool isGliding() const;
+    // Draws the pieces of a running glide on their cells now.
+    void finishGlide();
+
 signals:
     void pieceMoved();
     void scrambleAsked();
@@ -37,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Where the cells stand in the widget at one pixel density.
@@ -59,9 +74,14 @@ private:
     };
 
     void followLayout();
+    void report(Board::ClickResult result);
+    void startGlide(QPoint blankFrom, QPoint blankTo);
+    QRect cellsRect(const QRect &cells) const;
     Mapping mapping(qreal pixelRatio) const;
     qreal paintedPixelRatio(QPainter &painter) const;
     QRectF cellArea(const Mapping &mapping, Cell cell) const;
+    QRectF cellsArea(const Mapping &mapping, const QRect &cells) const;
+    QPointF paintGlide(QPainter &painter, const Mapping &mapping, qreal pixelRatio);
     void paintPiece(QPainter &painter, const Mapping &mapping, Cell home, const QRectF &target);
     const QImage &faceSheet(const Mapping &mapping, qreal pixelRatio);
 
@@ -70,4 +90,11 @@ private:
     bool m_fitToWindow = false;
     QImage m_sheet;
     SheetKey m_sheetKey;
+
+    bool m_animated = false;
+    QVariantAnimation *m_glide;
+    QRect m_glideCells;    // the slid segment, in cells; the blank's new cell is one end
+    QRect m_glideMovers;   // the cells the moving pieces end on
+    QPoint m_glideStep;    // the unit step each moving piece makes
+    qreal m_glideLeft = 0; // how much of the step is still to go, from 1 down to 0
 };

@@ -74,6 +74,40 @@ bool SlideRules::slide(Cell home) {
     return true;
 }
 
+Cell SlideRules::keyTarget(SlideKey key) const {
+    const Cell b = position(blankHome());
+    if (!contains(b))
+        return unplaced;
+    Cell target = b;
+    switch (key) {
+    case SlideKey::Up:
+        target.y = b.y + 1;
+        break;
+    case SlideKey::Down:
+        target.y = b.y - 1;
+        break;
+    case SlideKey::Left:
+        target.x = b.x + 1;
+        break;
+    case SlideKey::Right:
+        target.x = b.x - 1;
+        break;
+    case SlideKey::RowStart:
+        target.x = 0;
+        break;
+    case SlideKey::RowEnd:
+        target.x = m_columns - 1;
+        break;
+    case SlideKey::ColumnTop:
+        target.y = 0;
+        break;
+    case SlideKey::ColumnBottom:
+        target.y = m_rows - 1;
+        break;
+    }
+    return contains(target) && target != b ? target : unplaced;
+}
+
 void SlideRules::placeAtRandom(std::mt19937 &rng) {
     std::vector<bool> taken(m_pos.size(), false);
     std::uniform_int_distribution<int> drawX(0, m_columns - 1);

@@ -10,6 +10,11 @@ struct Cell {
     friend bool operator==(Cell a, Cell b) = default;
 };
 
+// What a key of keyboard play asks of the blank. The arrows name the way a piece moves: Up
+// brings the piece below the blank up into it. The four edges move the blank to that end of its
+// row or column in one slide, as a click on the farthest piece would.
+enum class SlideKey { Up, Down, Left, Right, RowStart, RowEnd, ColumnTop, ColumnBottom };
+
 // The rules of the sliding board without any drawing: where every piece stands, the slide,
 // the scramble, the solved test. Pieces are named by their home cell; the blank's home is the
 // bottom-right cell. A piece that has not been placed yet stands on (-1, -1).
@@ -40,6 +45,9 @@ public:
     // between it and the blank move one cell toward the blank, and the blank takes the clicked
     // piece's cell. Returns false, changing nothing, when nothing can slide.
     bool slide(Cell home);
+    // The cell whose click does what Key asks, or unplaced when no piece can move that way (the
+    // blank at that edge already, or not placed yet).
+    Cell keyTarget(SlideKey key) const;
 
     // Every piece, the blank included, on a random free cell; the result can always be solved
     // by slides and is never the home order (unless the board has a single cell).

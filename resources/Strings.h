@@ -98,6 +98,11 @@ enum StringId : int {
 
     sFitToWindowCaption = 65290,
     sFitToWindowHint = 65291,
+    // Commands of keyboard play and the glide
+    sUndoMoveCaption = 65292,
+    sUndoMoveHint = 65293,
+    sAnimateMovesCaption = 65294,
+    sAnimateMovesHint = 65295,
     // Picture dialog filter names of the kinds Qt's plugins decode, listed after the others
     sFilterPng = 65300,
     sFilterGif = 65301,

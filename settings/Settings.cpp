@@ -18,6 +18,7 @@ const std::array<SettingEntry, EntryCount> settingEntries = {{
     {"MusicOn", SettingKind::Boolean, "False"},
     {"MusicFile", SettingKind::String, nullptr},
     {"FitToWindow", SettingKind::Boolean, "False"},
+    {"Animate", SettingKind::Boolean, "True"},
 }};
 
 namespace {
@@ -221,6 +222,7 @@ void Settings::load() {
     musicOn = read(MusicOnEntry).toBool();
     musicFile = read(MusicFileEntry).toString();
     fitToWindow = read(FitToWindowEntry).toBool();
+    animate = read(AnimateEntry).toBool();
 }
 
 void Settings::save() {
@@ -232,4 +234,5 @@ void Settings::save() {
     reg.writeValue(settingEntries[MusicOnEntry], {SettingKind::Boolean, musicOn});
     reg.writeValue(settingEntries[MusicFileEntry], {SettingKind::String, musicFile});
     reg.writeValue(settingEntries[FitToWindowEntry], {SettingKind::Boolean, fitToWindow});
+    reg.writeValue(settingEntries[AnimateEntry], {SettingKind::Boolean, animate});
 }

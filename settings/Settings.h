@@ -41,6 +41,7 @@ enum SettingIndex {
     MusicOnEntry,
     MusicFileEntry,
     FitToWindowEntry,
+    AnimateEntry,
     EntryCount
 };
 extern const std::array<SettingEntry, EntryCount> settingEntries;
@@ -62,6 +63,7 @@ struct Settings {
     bool soundOn = false, musicOn = false;
     QString musicFile;
     bool fitToWindow = false; // the board scaled down to show whole in the window
+    bool animate = true;      // slides glide
 
     // Fills every field, each from its stored value or its default. Creates nothing.
     void load();

@@ -1,15 +1,19 @@
 // The board and its view: cutting a picture into pieces, what the view shows of each piece, the
-// numbered grid, the blank's colour, refused pictures, the slide through real clicks on the view,
-// and the host's handlers of the view's queued signals calling back into the board.
+// numbered grid, the blank's colour, refused pictures, the slide through real clicks and keys on
+// the view, undo, the glide of a slide, and the host's handlers of the view's queued signals
+// calling back into the board.
 #include "Board.h"
 #include "BoardView.h"
 #include "PictureLoader.h"
 
+#include <QEasingCurve>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <map>
@@ -249,6 +253,29 @@ protected:
     }
 };
 
+// A key pressed on the view as the keyboard sends it; whether the view took it.
+bool pressKey(BoardView &view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&view, &press);
+    const bool taken = press.isAccepted();
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(&view, &release);
+    return taken;
+}
+
+// One input of a player: a click on a cell, or a key.
+struct Input {
+    QPoint cell; // clicked when key is 0
+    int key = 0;
+};
+
+void play(BoardView &view, const Input &input) {
+    if (input.key)
+        pressKey(view, input.key);
+    else
+        clickCell(view, input.cell);
+}
+
 const QString home4x4 = QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .");
 const QString middle4x4 = QStringLiteral("1 2 3 4 / 5 . 6 7 / 9 10 11 8 / 13 14 15 12");
 
@@ -310,6 +337,7 @@ QImage renderedAt(BoardView &view, qreal ratio) {
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(Rebuild)
+Q_DECLARE_METATYPE(Input)
 
 class TestBoard : public QObject {
     Q_OBJECT
@@ -356,6 +384,19 @@ private slots:
     void scrambleReseedsFromSource();
     void handlersMayRebuildBoard_data();
     void handlersMayRebuildBoard();
+
+    void keysSlideBesideTheBlank_data();
+    void keysSlideBesideTheBlank();
+    void undoTakesBackEachMove_data();
+    void undoTakesBackEachMove();
+    void undoOnlyWithinAGame();
+    void glideStartsWhereTheMoveBegan_data();
+    void glideStartsWhereTheMoveBegan();
+    void inputDuringGlideIsHandledAtOnce_data();
+    void inputDuringGlideIsHandledAtOnce();
+    void glideEndsWhenTheBoardChanges();
+    void glideStaysWithinItsSegment_data();
+    void glideStaysWithinItsSegment();
 
 private:
     std::unique_ptr<Board> m_board;
@@ -795,21 +836,32 @@ void TestBoard::slideRepaintsOnlySlidCells_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QPoint>("clicked");
     QTest::addColumn<QRect>("cells");
-    QTest::newRow("row of three") << home4x4 << QPoint(0, 3) << QRect(0, 3, 4, 1);
-    QTest::newRow("column of three") << home4x4 << QPoint(3, 0) << QRect(3, 0, 1, 4);
-    QTest::newRow("row leftwards") << middle4x4 << QPoint(3, 1) << QRect(1, 1, 3, 1);
-    QTest::newRow("column upwards") << middle4x4 << QPoint(1, 3) << QRect(1, 1, 1, 3);
-    QTest::newRow("one neighbour") << middle4x4 << QPoint(1, 0) << QRect(1, 0, 1, 2);
+    QTest::addColumn<bool>("animated");
+    for (const bool animated : {false, true}) {
+        const char *how = animated ? "gliding" : "at once";
+        QTest::addRow("row of three, %s", how)
+            << home4x4 << QPoint(0, 3) << QRect(0, 3, 4, 1) << animated;
+        QTest::addRow("column of three, %s", how)
+            << home4x4 << QPoint(3, 0) << QRect(3, 0, 1, 4) << animated;
+        QTest::addRow("row leftwards, %s", how)
+            << middle4x4 << QPoint(3, 1) << QRect(1, 1, 3, 1) << animated;
+        QTest::addRow("column upwards, %s", how)
+            << middle4x4 << QPoint(1, 3) << QRect(1, 1, 1, 3) << animated;
+        QTest::addRow("one neighbour, %s", how)
+            << middle4x4 << QPoint(1, 0) << QRect(1, 0, 1, 2) << animated;
+    }
 }
 
 void TestBoard::slideRepaintsOnlySlidCells() {
     QFETCH(QString, before);
     QFETCH(QPoint, clicked);
     QFETCH(QRect, cells);
+    QFETCH(bool, animated);
     Board &board = *m_board;
     // Pieces wider than high, so a rectangle with its sides swapped shows.
     board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
     QVERIFY(arrange(board, before));
+    m_view->setAnimated(animated);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     QCoreApplication::processEvents();
@@ -819,7 +871,9 @@ void TestBoard::slideRepaintsOnlySlidCells() {
     clickCell(*m_view, clicked);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toRect(), cells);
-    QTRY_VERIFY(!m_view->painted.isEmpty());
+    QCOMPARE(m_view->isGliding(), animated);
+    // Every frame of a glide repaints the segment and nothing else.
+    QTRY_VERIFY(!m_view->isGliding() && !m_view->painted.isEmpty());
     QCOMPARE(m_view->painted.boundingRect(),
              QRect(cells.x() * 37, cells.y() * 23, cells.width() * 37, cells.height() * 23));
     QVERIFY(!shownBoard(*m_view).contains('?'));
@@ -1338,6 +1392,411 @@ void TestBoard::handlersMayRebuildBoard() {
     clickCell(*m_view, QPoint(0, board.rows() - 1));
     QTRY_COMPARE(moved.size(), whenMoved ? 2 : 1);
     QCOMPARE(board.position(board.blankHome()), (Cell{0, board.rows() - 1}));
+}
+
+void TestBoard::keysSlideBesideTheBlank_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("inGame");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("taken"); // the view keeps the key from its parents
+    const int none = Qt::NoModifier;
+    // middle4x4 has its blank on (1, 1).
+    const QString upInMiddle = "1 2 3 4 / 5 10 6 7 / 9 . 11 8 / 13 14 15 12";
+    const QString downInMiddle = "1 . 3 4 / 5 2 6 7 / 9 10 11 8 / 13 14 15 12";
+    const QString leftInMiddle = "1 2 3 4 / 5 6 . 7 / 9 10 11 8 / 13 14 15 12";
+    const QString rightInMiddle = "1 2 3 4 / . 5 6 7 / 9 10 11 8 / 13 14 15 12";
+    const QString rowStart = "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15";
+    const QString columnTop = "1 2 3 . / 5 6 7 4 / 9 10 11 8 / 13 14 15 12";
+    QTest::newRow("Up: the piece below moves up")
+        << middle4x4 << true << int(Qt::Key_Up) << none << upInMiddle << 1 << 0 << true;
+    QTest::newRow("W") << middle4x4 << true << int(Qt::Key_W) << none << upInMiddle << 1 << 0
+                       << true;
+    QTest::newRow("Down: the piece above moves down")
+        << middle4x4 << true << int(Qt::Key_Down) << none << downInMiddle << 1 << 0 << true;
+    QTest::newRow("S") << middle4x4 << true << int(Qt::Key_S) << none << downInMiddle << 1 << 0
+                       << true;
+    QTest::newRow("Left: the piece on the right moves left")
+        << middle4x4 << true << int(Qt::Key_Left) << none << leftInMiddle << 1 << 0 << true;
+    QTest::newRow("A") << middle4x4 << true << int(Qt::Key_A) << none << leftInMiddle << 1 << 0
+                       << true;
+    QTest::newRow("Right: the piece on the left moves right")
+        << middle4x4 << true << int(Qt::Key_Right) << none << rightInMiddle << 1 << 0 << true;
+    QTest::newRow("D") << middle4x4 << true << int(Qt::Key_D) << none << rightInMiddle << 1 << 0
+                       << true;
+    QTest::newRow("Shift+D as D") << middle4x4 << true << int(Qt::Key_D) << int(Qt::ShiftModifier)
+                                  << rightInMiddle << 1 << 0 << true;
+    QTest::newRow("Up of the number pad")
+        << middle4x4 << true << int(Qt::Key_Up) << int(Qt::KeypadModifier) << upInMiddle << 1 << 0
+        << true;
+    QTest::newRow("Home: three pieces right, one move")
+        << home4x4 << true << int(Qt::Key_Home) << none << rowStart << 1 << 0 << true;
+    QTest::newRow("End: two pieces left, one move")
+        << middle4x4 << true << int(Qt::Key_End) << none
+        << "1 2 3 4 / 5 6 7 . / 9 10 11 8 / 13 14 15 12" << 1 << 0 << true;
+    QTest::newRow("Page Up: three pieces down, one move")
+        << home4x4 << true << int(Qt::Key_PageUp) << none << columnTop << 1 << 0 << true;
+    QTest::newRow("Page Down: two pieces up, one move")
+        << middle4x4 << true << int(Qt::Key_PageDown) << none
+        << "1 2 3 4 / 5 10 6 7 / 9 14 11 8 / 13 . 15 12" << 1 << 0 << true;
+    QTest::newRow("Up with the blank on the bottom row")
+        << home4x4 << true << int(Qt::Key_Up) << none << home4x4 << 0 << 0 << true;
+    QTest::newRow("Left with the blank on the right edge")
+        << home4x4 << true << int(Qt::Key_Left) << none << home4x4 << 0 << 0 << true;
+    QTest::newRow("End at the row's end")
+        << home4x4 << true << int(Qt::Key_End) << none << home4x4 << 0 << 0 << true;
+    QTest::newRow("Page Down at the column's bottom")
+        << home4x4 << true << int(Qt::Key_PageDown) << none << home4x4 << 0 << 0 << true;
+    QTest::newRow("Home at the row's start")
+        << rowStart << true << int(Qt::Key_Home) << none << rowStart << 0 << 0 << true;
+    QTest::newRow("Page Up at the column's top")
+        << columnTop << true << int(Qt::Key_PageUp) << none << columnTop << 0 << 0 << true;
+    QTest::newRow("Ctrl+Right belongs to the commands")
+        << home4x4 << true << int(Qt::Key_Right) << int(Qt::ControlModifier) << home4x4 << 0 << 0
+        << false;
+    QTest::newRow("Alt+D belongs to the menus")
+        << home4x4 << true << int(Qt::Key_D) << int(Qt::AltModifier) << home4x4 << 0 << 0 << false;
+    QTest::newRow("X is no board key")
+        << home4x4 << true << int(Qt::Key_X) << none << home4x4 << 0 << 0 << false;
+    QTest::newRow("outside a game an arrow asks")
+        << home4x4 << false << int(Qt::Key_Right) << none << home4x4 << 0 << 1 << true;
+    QTest::newRow("outside a game a key with nothing to move asks too")
+        << home4x4 << false << int(Qt::Key_Up) << none << home4x4 << 0 << 1 << true;
+    QTest::newRow("outside a game Ctrl+Right asks nothing")
+        << home4x4 << false << int(Qt::Key_Right) << int(Qt::ControlModifier) << home4x4 << 0 << 0
+        << false;
+}
+
+void TestBoard::keysSlideBesideTheBlank() {
+    QFETCH(QString, before);
+    QFETCH(bool, inGame);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    QFETCH(int, moves);
+    QFETCH(int, asked);
+    QFETCH(bool, taken);
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    QVERIFY(arrange(board, before));
+    board.setScrambled(inGame);
+    QSignalSpy movedSpy(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy askedSpy(m_view.get(), &BoardView::scrambleAsked);
+
+    QCOMPARE(pressKey(*m_view, key, Qt::KeyboardModifiers(modifiers)), taken);
+    // The board has changed at once; the report waits for the event loop, as a click's does.
+    QCOMPARE(boardText(board), after);
+    QCOMPARE(movedSpy.size() + askedSpy.size(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(movedSpy.size(), moves);
+    QCOMPARE(askedSpy.size(), asked);
+    QCOMPARE(shownBoard(*m_view), after);
+    QCOMPARE(board.isScrambled(), inGame);
+}
+
+void TestBoard::undoTakesBackEachMove_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<QPoint>>("clicks");
+    QTest::newRow("one neighbour") << home4x4 << QList<QPoint>{{2, 3}};
+    QTest::newRow("a row of three, then a column") << home4x4 << QList<QPoint>{{0, 3}, {0, 0}};
+    QTest::newRow("all four directions")
+        << home4x4 << QList<QPoint>{{0, 3}, {0, 0}, {3, 0}, {3, 3}};
+    QTest::newRow("from the middle round the top, some pieces slid twice")
+        << middle4x4 << QList<QPoint>{{3, 1}, {3, 0}, {0, 0}, {0, 1}, {3, 1}};
+}
+
+// Each undo slides the last segment back: the arrangements come back in reverse order, down to
+// the one the game started from, and then there is nothing left to take back.
+void TestBoard::undoTakesBackEachMove() {
+    QFETCH(QString, before);
+    QFETCH(QList<QPoint>, clicks);
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    QVERIFY(arrange(board, before));
+    QStringList seen{before};
+    for (const QPoint &cell : clicks) {
+        QCOMPARE(board.click(toCell(cell)), Board::ClickResult::Moved);
+        seen << boardText(board);
+    }
+
+    QSignalSpy changed(&board, &Board::cellsChanged);
+    for (qsizetype i = seen.size() - 2; i >= 0; --i) {
+        QVERIFY(board.canUndo());
+        QVERIFY(board.undo());
+        QCOMPARE(boardText(board), seen[i]);
+        QCOMPARE(shownBoard(*m_view), seen[i]);
+    }
+    QCOMPARE(changed.size(), clicks.size());
+    // The clicks that drew the first arrangement from the home order are this game's moves too:
+    // undo goes on through them to where the game began.
+    for (int undone = 0; board.canUndo(); ++undone) {
+        QVERIFY(undone < 100);
+        QVERIFY(board.undo());
+    }
+    QCOMPARE(boardText(board), home4x4);
+    QVERIFY(!board.undo());
+    QCOMPARE(boardText(board), home4x4);
+    QVERIFY(board.isScrambled());
+}
+
+void TestBoard::undoOnlyWithinAGame() {
+    Board &board = *m_board;
+    QVERIFY(!board.canUndo()); // nothing loaded
+    board.loadNumbered(4, 4);
+    QVERIFY(!board.canUndo());
+    board.reset();
+    board.click({2, 3}); // outside a game: asks, moves nothing
+    QVERIFY(!board.canUndo());
+
+    board.setScrambled(true);
+    QVERIFY(!board.canUndo());                                  // nothing played yet
+    QCOMPARE(board.click({3, 3}), Board::ClickResult::Ignored); // the blank itself
+    QVERIFY(!board.canUndo());
+    board.click({2, 3});
+    QVERIFY(board.canUndo());
+    board.setScrambled(false);
+    QVERIFY(!board.canUndo());
+    QVERIFY(!board.undo());
+    board.setScrambled(true);
+
+    // Back home is solved: the game is over, even before its host says so.
+    board.click({3, 3});
+    QVERIFY(board.isSolved());
+    QVERIFY(!board.canUndo());
+    QVERIFY(!board.undo());
+    QCOMPARE(boardText(board), home4x4);
+
+    board.click({0, 3});
+    board.scramble();
+    QVERIFY(!board.canUndo());
+    const QString dealt = boardText(board);
+    const Cell blank = board.position(board.blankHome());
+    board.click({blank.x == 0 ? 1 : blank.x - 1, blank.y});
+    QVERIFY(board.undo());
+    QCOMPARE(boardText(board), dealt);
+    QVERIFY(!board.canUndo());
+
+    for (const auto &change : std::initializer_list<std::function<void()>>{
+             [&] { board.reset(); }, [&] { board.loadNumbered(3, 3); },
+             [&] { board.loadFromImage(noisePicture(40, 40), 4, 4); }, [&] { board.unload(); }}) {
+        if (board.isLoaded()) {
+            board.reset();
+            board.setScrambled(true);
+            board.click({0, board.rows() - 1});
+            QVERIFY(board.canUndo());
+        }
+        change();
+        board.setScrambled(board.isLoaded());
+        QVERIFY(!board.canUndo());
+    }
+}
+
+void TestBoard::glideStartsWhereTheMoveBegan_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("three rightwards by a click")
+        << home4x4 << Input{{0, 3}} << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15";
+    QTest::newRow("two upwards by Page Down") << middle4x4 << Input{{}, Qt::Key_PageDown}
+                                              << "1 2 3 4 / 5 10 6 7 / 9 14 11 8 / 13 . 15 12";
+    QTest::newRow("one down by a key")
+        << middle4x4 << Input{{}, Qt::Key_Down} << "1 . 3 4 / 5 2 6 7 / 9 10 11 8 / 13 14 15 12";
+    QTest::newRow("two leftwards by a click")
+        << middle4x4 << Input{{3, 1}} << "1 2 3 4 / 5 6 7 . / 9 10 11 8 / 13 14 15 12";
+}
+
+// The board moves at once; the view starts drawing the pieces where they stood, halfway it
+// draws them half their way (as eased), and at the end it shows what it shows without a glide.
+void TestBoard::glideStartsWhereTheMoveBegan() {
+    QFETCH(QString, before);
+    QFETCH(Input, input);
+    QFETCH(QString, after);
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
+    QVERIFY(arrange(board, before));
+    BoardView still(&board);
+    const Cell blankBefore = board.position(board.blankHome());
+    m_view->setAnimated(true);
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+
+    play(*m_view, input);
+    QCOMPARE(boardText(board), after);
+    QVERIFY(m_view->isGliding());
+    QCOMPARE(shownBoard(*m_view), before);
+    QCOMPARE(shownBoard(still), after);
+
+    // Halfway through, the piece bound for the blank's old cell is short of it by the eased
+    // remainder of one cell, and nothing outside the slid segment differs from the end.
+    auto *glide = m_view->findChild<QVariantAnimation *>();
+    QVERIFY(glide);
+    glide->setCurrentTime(BoardView::glideMilliseconds / 2);
+    const Cell blankAfter = board.position(board.blankHome());
+    const QPoint step(blankBefore.x > blankAfter.x   ? 1
+                      : blankBefore.x < blankAfter.x ? -1
+                                                     : 0,
+                      blankBefore.y > blankAfter.y   ? 1
+                      : blankBefore.y < blankAfter.y ? -1
+                                                     : 0);
+    const qreal left = 1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.5);
+    const QPoint short_(-qRound(left * step.x() * 37), -qRound(left * step.y() * 23));
+    QVERIFY(!short_.isNull());
+    const QImage halfway = shownImage(*m_view);
+    const QImage end = shownImage(still);
+    const Cell leader = board.rules().pieceAt(blankBefore);
+    QCOMPARE(halfway.copy(m_view->cellRect(blankBefore).translated(short_)),
+             expectedFace(board.picture(), leader, 37, 23));
+    const QRect segment = m_view->cellRect(blankBefore).united(m_view->cellRect(blankAfter));
+    QVERIFY(halfway.copy(segment) != end.copy(segment));
+    for (int y = 0; y < end.height(); ++y)
+        for (int x = 0; x < end.width(); ++x)
+            if (!segment.contains(x, y) && halfway.pixel(x, y) != end.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed outside").arg(x).arg(y)));
+
+    QCoreApplication::processEvents();
+    QCOMPARE(moved.size(), 1); // counted on the move, not at the glide's end
+    QTRY_VERIFY(!m_view->isGliding());
+    QCOMPARE(shownImage(*m_view), end);
+}
+
+void TestBoard::inputDuringGlideIsHandledAtOnce_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Input>("first");
+    QTest::addColumn<Input>("second");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("moves");
+    QTest::newRow("a click back along the gliding row")
+        << home4x4 << Input{{0, 3}} << Input{{3, 3}} << home4x4 << 2;
+    QTest::newRow("a click across") << home4x4 << Input{{0, 3}} << Input{{0, 0}}
+                                    << ". 2 3 4 / 1 6 7 8 / 5 10 11 12 / 9 13 14 15" << 2;
+    QTest::newRow("a key during a click's glide")
+        << middle4x4 << Input{{3, 1}} << Input{{}, Qt::Key_Up}
+        << "1 2 3 4 / 5 6 7 8 / 9 10 11 . / 13 14 15 12" << 2;
+    QTest::newRow("a click during a key's glide")
+        << home4x4 << Input{{}, Qt::Key_PageUp} << Input{{0, 0}}
+        << ". 1 2 3 / 5 6 7 4 / 9 10 11 8 / 13 14 15 12" << 2;
+    QTest::newRow("a key during a key's glide")
+        << middle4x4 << Input{{}, Qt::Key_Home} << Input{{}, Qt::Key_End}
+        << "1 2 3 4 / 5 6 7 . / 9 10 11 8 / 13 14 15 12" << 2;
+    QTest::newRow("a key that moves nothing")
+        << home4x4 << Input{{0, 3}} << Input{{}, Qt::Key_Right}
+        << "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15" << 1;
+}
+
+// A click or a key during a glide is never lost or kept waiting: the board ends as two instant
+// moves leave it, both count, and once the glides are over the view shows what a view without
+// glides shows, pixel for pixel.
+void TestBoard::inputDuringGlideIsHandledAtOnce() {
+    QFETCH(QString, before);
+    QFETCH(Input, first);
+    QFETCH(Input, second);
+    QFETCH(QString, after);
+    QFETCH(int, moves);
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
+    QVERIFY(arrange(board, before));
+    BoardView still(&board);
+    m_view->setAnimated(true);
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+
+    play(*m_view, first);
+    const QString between = boardText(board);
+    QVERIFY(m_view->isGliding());
+    play(*m_view, second);
+    QCOMPARE(boardText(board), after);
+    // The first glide is over; a second one starts from the first move's end.
+    QCOMPARE(m_view->isGliding(), moves == 2);
+    QCOMPARE(shownBoard(*m_view), moves == 2 ? between : after);
+    QCoreApplication::processEvents();
+    QCOMPARE(moved.size(), moves);
+    QTRY_VERIFY(!m_view->isGliding());
+    QCOMPARE(shownImage(*m_view), shownImage(still));
+}
+
+// A glide belongs to the arrangement it started from: anything else that changes the board or
+// the view's mode ends it on the spot.
+void TestBoard::glideEndsWhenTheBoardChanges() {
+    Board &board = *m_board;
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"scramble", [&] { board.scramble(); }},
+        {"new game", [&] { board.reset(); }},
+        {"blank colour", [&] { board.setBlankColour(qRgb(0, 0, 255)); }},
+        {"undo", [&] { board.undo(); }},
+        {"glides off", [&] { m_view->setAnimated(false); }},
+        {"new grid", [&] { board.loadNumbered(3, 3), board.reset(); }},
+    };
+    for (const auto &[name, change] : changes) {
+        board.loadNumbered(4, 4);
+        board.reset();
+        board.setScrambled(true);
+        m_view->setAnimated(true);
+        clickCell(*m_view, QPoint(0, 3));
+        QVERIFY2(m_view->isGliding(), name);
+        change();
+        const bool undone = QByteArray(name) == "undo";
+        // An undo is a slide of its own and glides; everything else shows its end at once.
+        QVERIFY2(m_view->isGliding() == undone, name);
+        if (undone) {
+            QVERIFY2(shownBoard(*m_view) == "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15", name);
+            m_view->finishGlide();
+        }
+        QVERIFY2(shownBoard(*m_view) == boardText(board), name);
+    }
+}
+
+void TestBoard::glideStaysWithinItsSegment_data() {
+    QTest::addColumn<bool>("fitted");
+    QTest::addColumn<bool>("numbered");
+    QTest::newRow("picture, pixel for pixel") << false << false;
+    QTest::newRow("picture, fitted") << true << false;
+    QTest::newRow("numbers, pixel for pixel") << false << true;
+    QTest::newRow("numbers, fitted") << true << true;
+}
+
+// Pixel for pixel or fitted, at any pixel density: halfway through a glide the view differs from
+// a view without glides inside the slid segment only, and at the end not at all.
+void TestBoard::glideStaysWithinItsSegment() {
+    QFETCH(bool, fitted);
+    QFETCH(bool, numbered);
+    Board &board = *m_board;
+    if (numbered)
+        board.loadNumbered(4, 4);
+    else
+        board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
+    board.reset();
+    board.setScrambled(true);
+    BoardView still(&board);
+    for (BoardView *view : {static_cast<BoardView *>(m_view.get()), &still})
+        if (fitted) {
+            view->setFitToWindow(true);
+            view->resize(110, 90);
+        }
+    QVERIFY(!fitted || m_view->scale() < 1);
+    m_view->setAnimated(true);
+    for (const Input &input : {Input{{0, 3}}, Input{{}, Qt::Key_PageUp}, Input{{}, Qt::Key_Left},
+                               Input{{}, Qt::Key_Up}}) {
+        const Cell from = board.position(board.blankHome());
+        play(*m_view, input);
+        const Cell to = board.position(board.blankHome());
+        QVERIFY(from != to);
+        QVERIFY(m_view->isGliding());
+        m_view->findChild<QVariantAnimation *>()->setCurrentTime(BoardView::glideMilliseconds / 2);
+        const QImage halfway = shownImage(*m_view);
+        const QImage end = shownImage(still);
+        QCOMPARE(halfway.size(), end.size());
+        const qreal ratio = halfway.devicePixelRatio();
+        const QRect segment = m_view->cellRect(from).united(m_view->cellRect(to));
+        const QRect deviceSegment(segment.topLeft() * ratio, segment.size() * ratio);
+        QVERIFY(halfway.copy(deviceSegment) != end.copy(deviceSegment));
+        for (int y = 0; y < end.height(); ++y)
+            for (int x = 0; x < end.width(); ++x)
+                if (!deviceSegment.contains(x, y) && halfway.pixel(x, y) != end.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed").arg(x).arg(y)));
+        QTRY_VERIFY(!m_view->isGliding());
+        QCOMPARE(shownImage(*m_view), end);
+    }
 }
 
 QTEST_MAIN(TestBoard)

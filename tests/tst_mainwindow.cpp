@@ -1,4 +1,5 @@
-// Drives the real main window headless: start-up, hints, the clock, moves and the solved path.
+// Drives the real main window headless: start-up, hints, the clock, moves and the solved path,
+// keyboard play, the menus' keys, undo and the glide's switch.
 #include "BestScoresWindow.h"
 #include "FixedText.h"
 #include "GameSound.h"
@@ -12,15 +13,70 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+namespace {
+
+// A key as the keyboard sends it: to the window, which hands it to its focus or its shortcuts.
+void typeKey(MainWindow &main, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(main.windowHandle(), Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+}
+
+// The window on screen and in front, so its keys and shortcuts reach it.
+bool activate(MainWindow &main) {
+    main.activateWindow();
+    return QTest::qWaitForWindowActive(&main);
+}
+
+// Where every piece stands, by home cell.
+QList<QPoint> arrangement(const Board &board) {
+    QList<QPoint> cells;
+    for (int y = 0; y < board.rows(); ++y)
+        for (int x = 0; x < board.columns(); ++x) {
+            const Cell at = board.position({x, y});
+            cells << QPoint(at.x, at.y);
+        }
+    return cells;
+}
+
+// A caption without its access key, as the player reads it.
+QString words(QString caption) {
+    return caption.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The letter after the caption's one '&', or nothing when it has none or several.
+QChar accessKey(const QString &caption) {
+    QChar key;
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (!key.isNull())
+            return {};
+        key = caption[i + 1].toUpper();
+    }
+    return key;
+}
+
+} // namespace
 
 class TestMainWindow : public MainFixture {
     Q_OBJECT
@@ -355,6 +411,350 @@ private slots:
         });
         main->bestScoresAction->trigger();
         QCOMPARE(line, (QStringList{"#Numeric", "4x4", "Ann", "01:02:03"}));
+    }
+
+    // --- The keyboard ---
+
+    void boardTakesTheKeysFromTheStart() {
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        QVERIFY(main->boardView()->hasFocus());
+        startFromHome(*main);
+        typeKey(*main, Qt::Key_Right);
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(main->board()->position({2, 3}), Cell(3, 3));
+        typeKey(*main, Qt::Key_Down); // the piece above the blank comes down
+        typeKey(*main, Qt::Key_Up);   // and goes back up
+        QCOMPARE(main->moveCount(), 3);
+        QCOMPARE(main->board()->position({2, 2}), Cell(2, 2));
+        QCOMPARE(m_sounds, (QStringList{"click", "click", "click"}));
+
+        // Keys with nothing to slide are the board's all the same: the play area, scrolled
+        // half-way, does not scroll with them.
+        typeKey(*main, Qt::Key_Home); // the blank to the left edge of the bottom row
+        main->resize(200, 150);
+        QTest::qWait(20);
+        QScrollBar *bars[] = {main->playArea()->horizontalScrollBar(),
+                              main->playArea()->verticalScrollBar()};
+        for (QScrollBar *bar : bars) {
+            QVERIFY(bar->maximum() > 1);
+            bar->setValue(bar->maximum() / 2);
+        }
+        const int moves = main->moveCount();
+        for (const int key : {Qt::Key_Up, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown})
+            typeKey(*main, key);
+        QCOMPARE(main->moveCount(), moves);
+        for (QScrollBar *bar : bars)
+            QCOMPARE(bar->value(), bar->maximum() / 2);
+    }
+
+    // On a board larger than the play area, the blank stays in sight whatever key carries it.
+    void playAreaFollowsTheBlank() {
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        main->resize(200, 150);
+        QTest::qWait(20);
+        QWidget *viewport = main->playArea()->viewport();
+        QVERIFY(main->boardView()->width() > viewport->width());
+        QVERIFY(main->boardView()->height() > viewport->height());
+        main->scrambleAction->trigger();
+        const auto blankInSight = [&] {
+            const Cell blank = main->board()->position(main->board()->blankHome());
+            const QPoint centre =
+                main->boardView()->mapTo(viewport, main->boardView()->cellRect(blank).center());
+            return viewport->rect().contains(centre);
+        };
+        // The dealt blank may lie anywhere; from the first slide on, it is in sight.
+        for (const int key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown,
+                              Qt::Key_Home, Qt::Key_PageUp, Qt::Key_End}) {
+            const int moves = main->moveCount();
+            typeKey(*main, key);
+            QVERIFY(main->moveCount() == moves || blankInSight());
+        }
+        QVERIFY(main->moveCount() >= 5);
+        while (main->undoMoveAction->isEnabled()) {
+            main->undoMoveAction->trigger();
+            QVERIFY(blankInSight());
+        }
+    }
+
+    // A dialog, whichever it is, hands the keys back to the board when it closes.
+    void keysGoBackToTheBoardAfterEveryDialog_data() {
+        QTest::addColumn<QString>("command"); // empty: a key outside a game
+        QTest::newRow("the scramble question") << QString();
+        QTest::newRow("best scores") << "bestScoresAction";
+        QTest::newRow("number of pieces") << "gridSizeAction";
+        QTest::newRow("background color") << "blankColourAction";
+        QTest::newRow("about") << "aboutAction";
+    }
+
+    void keysGoBackToTheBoardAfterEveryDialog() {
+        QFETCH(QString, command);
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        QString seen;
+        whenModal([&](QDialog *modal) {
+            seen = modal->metaObject()->className();
+            main->playArea()->setFocus();
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->button(QMessageBox::Yes)->click();
+            else
+                modal->reject();
+        });
+        if (command.isEmpty())
+            typeKey(*main, Qt::Key_Left);
+        else
+            main->findChild<QAction *>(command)->trigger();
+        QVERIFY(!seen.isEmpty());
+        // The window manager brings the main window back to the front; whatever took the focus
+        // meanwhile, the board has it again.
+        QVERIFY(activate(*main));
+        QVERIFY(main->boardView()->hasFocus());
+        if (!command.isEmpty())
+            main->scrambleAction->trigger();
+        QVERIFY(main->board()->isScrambled());
+        QCOMPARE(main->moveCount(), 0);
+        // On any deal one of the four arrows has a piece to move.
+        for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+            if (main->moveCount() == 0)
+                typeKey(*main, key);
+        QCOMPARE(main->moveCount(), 1);
+    }
+
+    void keyOutsideAGameAsksToScramble_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("an arrow that could slide") << int(Qt::Key_Right);
+        QTest::newRow("an arrow with nothing to slide") << int(Qt::Key_Up);
+        QTest::newRow("Home") << int(Qt::Key_Home);
+    }
+
+    void keyOutsideAGameAsksToScramble() {
+        QFETCH(int, key);
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        QString text;
+        whenModal([&](QDialog *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            text = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        typeKey(*main, key);
+        QTRY_COMPARE(text, QString("Do you want to scramble the puzzle ?"));
+        QCOMPARE(m_sounds, QStringList{"beep-question"});
+        QVERIFY(main->board()->isSolved());
+        QCOMPARE(main->moveCount(), 0);
+    }
+
+    // --- The menus from the keyboard ---
+
+    void menusHaveAccessKeysAndKeepTheirWords_data() {
+        QTest::addColumn<QString>("menu"); // empty: the menu bar's titles
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("menu bar") << QString() << QStringList{"File", "Options", "Help"};
+        QTest::newRow("File") << "fileMenu"
+                              << QStringList{"New game",      "Scramble",       "Undo move",
+                                             "Open image...", "Numeric puzzle", "Best scores...",
+                                             "Exit"};
+        QTest::newRow("Options") << "optionsMenu" << QStringList{"Show thumbnail",
+                                                                 "Number of pieces...",
+                                                                 "Background color...",
+                                                                 "Music...",
+                                                                 "Sound on",
+                                                                 "Music on",
+                                                                 "Animate moves",
+                                                                 "Fit to window"};
+        QTest::newRow("Help") << "helpMenu"
+                              << QStringList{"Help contents", "Marvane Home Page", "About..."};
+    }
+
+    void menusHaveAccessKeysAndKeepTheirWords() {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, captions);
+        auto main = makeWindow();
+        QList<QAction *> actions;
+        if (menu.isEmpty())
+            actions = main->menuBar()->actions();
+        else
+            actions = main->findChild<QMenu *>(menu)->actions();
+        QStringList shown;
+        QSet<QChar> keys;
+        for (QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            shown << words(action->text());
+            const QChar key = accessKey(action->text());
+            QVERIFY2(key.isLetter(), qPrintable(action->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(action->text()));
+            keys.insert(key);
+            // The hints in the status bar are texts of their own, without access keys.
+            QVERIFY(!action->statusTip().contains('&'));
+        }
+        QCOMPARE(shown, captions);
+    }
+
+    void menusOpenFromTheKeyboard() {
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        typeKey(*main, Qt::Key_F10);
+        QTRY_VERIFY(main->fileMenu->isVisible());
+        QSignalSpy scrambled(main->scrambleAction, &QAction::triggered);
+        QTest::keyClick(main->fileMenu, Qt::Key_S); // "&Scramble"
+        QTRY_VERIFY(!main->fileMenu->isVisible());
+        QCOMPARE(scrambled.size(), 1);
+        QVERIFY(main->board()->isScrambled());
+
+        QTRY_VERIFY(main->boardView()->hasFocus());
+        typeKey(*main, Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(main->optionsMenu->isVisible());
+        QSignalSpy animation(main->animateMovesAction, &QAction::triggered);
+        QTest::keyClick(main->optionsMenu, Qt::Key_A); // "&Animate moves"
+        QTRY_COMPARE(animation.size(), 1);
+        QVERIFY(!main->animateMovesAction->isChecked());
+    }
+
+    void shortcutsRunTheirCommands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("new game") << "newGameAction" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("scramble") << "scrambleAction" << QKeySequence(Qt::Key_F2);
+        QTest::newRow("undo") << "undoMoveAction" << QKeySequence(Qt::CTRL | Qt::Key_Z);
+        QTest::newRow("open image") << "openPictureAction" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("exit") << "exitAction" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    }
+
+    void shortcutsRunTheirCommands() {
+        QFETCH(QString, command);
+        QFETCH(QKeySequence, keys);
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        auto *action = main->findChild<QAction *>(command);
+        QVERIFY(action);
+        // The menu shows the key beside the command.
+        QCOMPARE(action->shortcut(), keys);
+        QVERIFY(main->fileMenu->actions().contains(action));
+        // A game with one move, so that undo has something to take back.
+        main->scrambleAction->trigger();
+        for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+            if (main->moveCount() == 0)
+                typeKey(*main, key);
+        QCOMPARE(main->moveCount(), 1);
+        QSignalSpy triggered(action, &QAction::triggered);
+        if (command == "openPictureAction")
+            whenModal([](QDialog *modal) { modal->reject(); });
+        QTest::keyClick(main->windowHandle(), Qt::Key(keys[0].key()), keys[0].keyboardModifiers());
+        QTRY_COMPARE(triggered.size(), 1);
+        if (command == "exitAction")
+            QVERIFY(!main->isVisible());
+    }
+
+    // --- Undo ---
+
+    void undoTakesBackToTheDeal_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("round the blank")
+            << QList<int>{Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left};
+        QTest::newRow("whole segments") << QList<int>{Qt::Key_Home, Qt::Key_PageUp, Qt::Key_End,
+                                                      Qt::Key_PageDown, Qt::Key_Home};
+        QTest::newRow("one move") << QList<int>{Qt::Key_Home, Qt::Key_End};
+    }
+
+    void undoTakesBackToTheDeal() {
+        QFETCH(QList<int>, keys);
+        auto main = makeWindow();
+        QVERIFY(activate(*main));
+        main->board()->setSeedSource([] { return 2024u; });
+        main->scrambleAction->trigger();
+        QVERIFY(!main->undoMoveAction->isEnabled());
+        QList<QList<QPoint>> seen{arrangement(*main->board())};
+        for (const int key : keys) {
+            typeKey(*main, key);
+            if (arrangement(*main->board()) != seen.last())
+                seen << arrangement(*main->board());
+        }
+        const int played = int(seen.size()) - 1;
+        QVERIFY(played > 0);
+        QCOMPARE(main->moveCount(), played);
+        QVERIFY(main->undoMoveAction->isEnabled());
+
+        for (int i = played - 1; i >= 0; --i) {
+            typeKey(*main, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(arrangement(*main->board()), seen[i]);
+        }
+        QCOMPARE(main->moveCount(), 2 * played);
+        QCOMPARE(main->statusPanel(1)->text(), QString("Moves: %1").arg(2 * played));
+        QVERIFY(main->playing());
+        QVERIFY(!main->undoMoveAction->isEnabled());
+        typeKey(*main, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(main->moveCount(), 2 * played);
+        QCOMPARE(arrangement(*main->board()), seen.first());
+        QCOMPARE(m_sounds.count("click"), 2 * played);
+    }
+
+    void undoOnlyWithinAGame() {
+        auto main = makeWindow();
+        QVERIFY(!main->undoMoveAction->isEnabled());
+        main->undoMoveAction->trigger();
+        QCOMPARE(main->moveCount(), 0);
+
+        startFromHome(*main);
+        QVERIFY(!main->undoMoveAction->isEnabled());
+        click(*main, 0, 3);
+        QVERIFY(main->undoMoveAction->isEnabled());
+        main->newGameAction->trigger();
+        QVERIFY(!main->undoMoveAction->isEnabled());
+
+        // Solved: the game is over, and its moves stay as they were.
+        startFromHome(*main);
+        acceptNewBestThenCloseScores("Ann");
+        playTwoMoveGame(*main, 3);
+        QVERIFY(!main->playing());
+        QVERIFY(!main->undoMoveAction->isEnabled());
+        main->undoMoveAction->trigger();
+        QCOMPARE(main->moveCount(), 2);
+        QVERIFY(main->board()->isSolved());
+    }
+
+    // Taking back the one move of a game from the home order solves it: the undo counts.
+    void undoIsAMoveOfItsOwn() {
+        auto main = makeWindow();
+        startFromHome(*main);
+        click(*main, 2, 3);
+        acceptNewBestThenCloseScores("Bo");
+        main->undoMoveAction->trigger();
+        QVERIFY(main->board()->isSolved());
+        QVERIFY(!main->playing());
+        QCOMPARE(main->lastResult().moves, 2);
+        QCOMPARE(m_sounds, (QStringList{"click", "click", "clap"}));
+        ScoreTable after(programDir() + "hscores.rec");
+        after.load();
+        const ScoreEntry *row = after.findEntry(numericKey(4, 4));
+        QVERIFY(row);
+        QCOMPARE(row->bestMoves.moves, 2);
+    }
+
+    // --- The glide ---
+
+    void animateMovesIsKeptBetweenRuns() {
+        {
+            auto main = makeWindow();
+            QVERIFY(main->animateMovesAction->isChecked());
+            QVERIFY(main->boardView()->isAnimated());
+            QVERIFY(main->optionsMenu->actions().contains(main->animateMovesAction));
+            startFromHome(*main);
+            click(*main, 0, 3);
+            QVERIFY(main->boardView()->isGliding());
+            QCOMPARE(main->moveCount(), 1);
+            main->animateMovesAction->trigger();
+            QVERIFY(!main->boardView()->isAnimated());
+            QVERIFY(!main->boardView()->isGliding());
+            click(*main, 3, 3);
+            QVERIFY(!main->boardView()->isGliding());
+        }
+        QCOMPARE(storedSettings()->value("Animate").toInt(), 0);
+        auto main = makeWindow();
+        QVERIFY(!main->animateMovesAction->isChecked());
+        QVERIFY(!main->boardView()->isAnimated());
     }
 };
 

@@ -274,6 +274,7 @@ private slots:
         QVERIFY(GameState(*main) == before);
         QCOMPARE(main->statusPanel(0)->text(), timeShown);
         QCOMPARE(shownPieces(*main), 16);
+        QVERIFY(main->undoMoveAction->isEnabled()); // and so are the moves to take back
         // The game goes on where it was: the clock runs and the pieces still slide (the one
         // above the blank, which does not solve the puzzle).
         main->onClockTick();
@@ -338,6 +339,7 @@ private slots:
         QCOMPARE(main->columns(), 4);
         QCOMPARE(main->rows(), 4);
         QCOMPARE(shownPieces(*main), 16);
+        QVERIFY(main->undoMoveAction->isEnabled());
         // The size dialog offers the counts in force, and the next puzzle is built with them.
         QSize offered;
         whenModal([&](QWidget *modal) {
@@ -424,7 +426,7 @@ private slots:
             auto main = makeWindow();
             // A check command of the Options menu, off at first.
             QAction *fit = main->fitToWindowAction;
-            QCOMPARE(fit->text(), QString("Fit to window"));
+            QCOMPARE(fit->iconText(), QString("Fit to window")); // without its access key
             QCOMPARE(fit->statusTip(), QString("Shows the whole puzzle inside the window"));
             QVERIFY(fit->isCheckable());
             QVERIFY(main->optionsMenu->actions().contains(fit));

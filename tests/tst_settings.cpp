@@ -20,12 +20,14 @@ private slots:
     void loadEachValue();
     void countsClampedIntoBoardLimits_data();
     void countsClampedIntoBoardLimits();
-    void saveWritesAllSix();
+    void saveWritesEveryValue();
     void fitToWindowReadFromStore_data();
     void fitToWindowReadFromStore();
     void fitToWindowRoundTrips_data();
     void fitToWindowRoundTrips();
     void nonZeroBooleanSavedAsOne();
+    void animateStoredUnderItsName_data();
+    void animateStoredUnderItsName();
     void musicFileRoundTrips_data();
     void musicFileRoundTrips();
     void eightByteKindsRoundTrip_data();
@@ -77,6 +79,7 @@ void TestSettings::firstRunGivesDefaultsAndCreatesNothing() {
     QCOMPARE(data.musicOn, false);
     QCOMPARE(data.musicFile, QString());
     QCOMPARE(data.fitToWindow, false);
+    QCOMPARE(data.animate, true);
     QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
@@ -163,7 +166,7 @@ void TestSettings::countsClampedIntoBoardLimits() {
     QCOMPARE(data.rows, count);
 }
 
-void TestSettings::saveWritesAllSix() {
+void TestSettings::saveWritesEveryValue() {
     Settings data;
     data.columns = 5;
     data.rows = 9;
@@ -171,6 +174,7 @@ void TestSettings::saveWritesAllSix() {
     data.soundOn = false;
     data.musicOn = true;
     data.musicFile = QStringLiteral("/opt/tilewright/Music/lumo.mid");
+    data.animate = false;
     data.save();
 
     const QSettings raw = rawStore();
@@ -191,6 +195,7 @@ void TestSettings::saveWritesAllSix() {
     QCOMPARE(raw.value("SoundOn").toString(), QStringLiteral("0"));
     QCOMPARE(raw.value("MusicOn").toString(), QStringLiteral("1"));
     QCOMPARE(raw.value("MusicFile").toString(), data.musicFile);
+    QCOMPARE(raw.value("Animate").toString(), QStringLiteral("0"));
 
     Settings back;
     back.load();
@@ -200,6 +205,7 @@ void TestSettings::saveWritesAllSix() {
     QCOMPARE(back.soundOn, false);
     QCOMPARE(back.musicOn, true);
     QCOMPARE(back.musicFile, data.musicFile);
+    QCOMPARE(back.animate, false);
 }
 
 void TestSettings::fitToWindowReadFromStore_data() {
@@ -251,6 +257,35 @@ void TestSettings::nonZeroBooleanSavedAsOne() {
     QCOMPARE(data.soundOn, true);
     data.save();
     QCOMPARE(rawStore().value("SoundOn").toString(), QStringLiteral("1"));
+}
+
+void TestSettings::animateStoredUnderItsName_data() {
+    QTest::addColumn<QByteArray>("conf"); // what the store holds before the load
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("missing: on") << QByteArray() << true;
+    QTest::newRow("off") << QByteArray("Animate=0\n") << false;
+    QTest::newRow("on") << QByteArray("Animate=1\n") << true;
+    QTest::newRow("text is no switch") << QByteArray("Animate=False\n") << true;
+    QTest::newRow("another switch's value is not its") << QByteArray("SoundOn=0\n") << true;
+}
+
+// The glide's switch beside the older values: read, written back as stored, and read again.
+void TestSettings::animateStoredUnderItsName() {
+    QFETCH(QByteArray, conf);
+    QFETCH(bool, loaded);
+    QCOMPARE(settingEntries[AnimateEntry].name, "Animate");
+
+    writeConf(conf);
+    Settings data;
+    data.load();
+    QCOMPARE(data.animate, loaded);
+    data.save();
+    QCOMPARE(rawStore().value("Animate").toString(), QString::number(int(loaded)));
+    data.animate = !loaded;
+    data.save();
+    Settings back;
+    back.load();
+    QCOMPARE(back.animate, !loaded);
 }
 
 void TestSettings::musicFileRoundTrips_data() {
