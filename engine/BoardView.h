@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTimer;
+
 // The one widget that shows a board: it paints every piece from the board's data, maps a click
 // to a cell by arithmetic, and reports what the click did through queued signals, so whatever
 // handles them (a dialog, a new board) never runs inside a mouse handler.
@@ -18,6 +20,12 @@ public:
     Cell cellAt(QPoint point) const;
     QRect cellRect(Cell cell) const;
 
+    // Lights the piece on cell for about a second, so the player sees where to click; a move
+    // on the board puts the light out at once.
+    void glowCell(Cell cell);
+    // The lit cell, or (-1, -1) when none is lit.
+    Cell glowingCell() const { return m_glowCell; }
+
 signals:
     void pieceMoved();
     void scrambleAsked();
@@ -29,7 +37,11 @@ protected:
 
 private:
     void followLayout();
+    void paintGlow(QPainter &painter, const QRect &dirty) const;
+    void endGlow();
 
     QPointer<Board> m_board;
     Cell m_pressedCell = SlideRules::unplaced;
+    Cell m_glowCell = SlideRules::unplaced;
+    QTimer *m_glowTimer = nullptr;
 };

@@ -91,6 +91,12 @@ constexpr StringEntry stringTable[] = {
     {sFileMenuCaption, "File"},
     {sOptionsMenuCaption, "Options"},
     {sHelpMenuCaption, "Help"},
+    {sHintCaption, "Hint"},
+    {sSolveCaption, "Solve"},
+    {sHintHint, "Shows the piece to click next"},
+    {sSolveHint, "Solves the puzzle without score"},
+    {sAskSolve, "Do you want the puzzle solved for you ? The game will not be scored."},
+    {sThinking, "Thinking..."},
 };
 
 constexpr bool isSortedById() {
