@@ -912,7 +912,7 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         }
         // A hard last region could keep the search busy for a while: past a budget of a few
         // milliseconds' work, reduce it further to 3 x 3, whose table is exact.
-        constexpr std::int64_t FinalBudget = 250000;
+        constexpr std::int64_t FinalBudget = 100000;
         OptimalSearch finish(*lastSet, cancel, FinalBudget);
         const SolverPosition small = regionPosition(work, region);
         auto rest = finish.run(small.pieceAt);
