@@ -152,18 +152,20 @@ private slots:
 
     void inputWhileThinkingDropsTheSearch_data() {
         QTest::addColumn<bool>("solve");
-        QTest::addColumn<bool>("newGame"); // the New game command instead of a click
-        QTest::newRow("hint, click") << false << false;
-        QTest::newRow("solve, click") << true << false;
-        QTest::newRow("hint, new game") << false << true;
-        QTest::newRow("solve, new game") << true << true;
+        QTest::addColumn<QString>("input");
+        QTest::newRow("hint, click") << false << "click";
+        QTest::newRow("solve, click") << true << "click";
+        QTest::newRow("hint, key") << false << "key";
+        QTest::newRow("hint, new game") << false << "new game";
+        QTest::newRow("solve, new game") << true << "new game";
     }
 
     // A table folder of its own: the 4 x 4 tables take a while to build, and the search waits
     // for them, so the click surely comes while the solver thinks.
     void inputWhileThinkingDropsTheSearch() {
         QFETCH(bool, solve);
-        QFETCH(bool, newGame);
+        QFETCH(QString, input);
+        const bool newGame = input == "new game";
         auto main = makeGame(4, 4, 31);
         QTemporaryDir emptyTables;
         main->solverAssistant()->setCacheFolder(emptyTables.path());
@@ -186,6 +188,8 @@ private slots:
         timer.start();
         if (newGame)
             main->newGameAction->trigger();
+        else if (input == "key")
+            QTest::keyClick(main->boardView(), Qt::Key_Shift); // a key that moves nothing
         else
             clickCell(*main, stillCell(*main));
         QVERIFY(timer.elapsed() < 100);
