@@ -276,10 +276,14 @@ public:
                 n[k++] = c + columns;
             n[k] = -1;
         }
-        m_stamp.assign(std::size_t(m_cells) * m_cells, 0);
-        m_parent.assign(std::size_t(m_cells) * m_cells, 0);
-        m_cost.assign(std::size_t(m_cells) * m_cells, 0);
-        m_done.assign(std::size_t(m_cells) * m_cells, 0);
+        // Room for both state numberings: tile * cells + blank, and (tile << 7) | blank.
+        const std::size_t states = std::size_t(m_cells) << 7;
+        m_stamp.assign(states, 0);
+        m_parent.assign(states, 0);
+        m_cost.assign(states, 0);
+        m_done.assign(states, 0);
+        m_allowed.assign(std::size_t(m_cells), 0);
+        m_pushCost.assign(std::size_t(m_cells), {});
         m_queue.reserve(std::size_t(m_cells) * m_cells);
     }
 
@@ -380,7 +384,8 @@ public:
         if (work.locked[target] || work.locked[startTile])
             return false;
         newSearch();
-        const int start = startTile * n + work.blank;
+        // States are numbered (tile << 7) | blank, so no division takes them apart.
+        const int start = (startTile << 7) | work.blank;
         mark(start, start);
         m_cost[start] = 0;
         for (auto &bucket : m_buckets)
@@ -390,14 +395,33 @@ public:
         // The way stays within a few cells of the box round the piece, its target and the
         // blank: the search is the solver's main cost, and ways further out never pay.
         constexpr int margin = 3;
-        int left = std::min({startTile % m_columns, target % m_columns, work.blank % m_columns});
-        int right = std::max({startTile % m_columns, target % m_columns, work.blank % m_columns});
-        int top = std::min({startTile / m_columns, target / m_columns, work.blank / m_columns});
-        int bottom = std::max({startTile / m_columns, target / m_columns, work.blank / m_columns});
-        left -= margin;
-        top -= margin;
-        right += margin;
-        bottom += margin;
+        const int left =
+            std::min({startTile % m_columns, target % m_columns, work.blank % m_columns}) - margin;
+        const int right =
+            std::max({startTile % m_columns, target % m_columns, work.blank % m_columns}) + margin;
+        const int top =
+            std::min({startTile / m_columns, target / m_columns, work.blank / m_columns}) - margin;
+        const int bottom =
+            std::max({startTile / m_columns, target / m_columns, work.blank / m_columns}) + margin;
+        // Where the blank may go, and what each step costs when it pushes a piece other than
+        // the one placed, worked out once for the whole search.
+        for (int c = 0; c < n; ++c) {
+            const int x = c % m_columns, y = c / m_columns;
+            m_allowed[c] = !work.locked[c] && x >= left && x <= right && y >= top && y <= bottom;
+        }
+        for (int c = 0; c < n; ++c) {
+            if (!m_allowed[c])
+                continue;
+            int k = 0;
+            for (const int *next = m_neighbours[c].data(); *next >= 0; ++next, ++k) {
+                const int pushed = work.at[*next];
+                int edge = StepCost;
+                if (pushed != blankPiece && pushed != piece)
+                    edge += (work.urgent[pushed] ? UrgentCost : PushCost) *
+                            (distance(c, pushed) - distance(*next, pushed));
+                m_pushCost[c][k] = edge;
+            }
+        }
         // The ends found so far, best metric first: (metric, state).
         std::vector<std::pair<int, int>> ends;
         auto bound = [&] { return ends.size() < count ? INT_MAX : ends.back().first; };
@@ -407,8 +431,8 @@ public:
                 if (m_done[state] == m_generation || m_cost[state] != cost)
                     continue;
                 m_done[state] = m_generation;
-                const int tile = state / n;
-                const int blank = state % n;
+                const int tile = state >> 7;
+                const int blank = state & 127;
                 if (tile == target) {
                     const int metric =
                         towards < 0 ? cost : cost + TowardsCost * distance(blank, towards);
@@ -421,22 +445,14 @@ public:
                     }
                     continue;
                 }
-                for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
+                int k = 0;
+                for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next, ++k) {
                     const int cell = *next;
-                    if (work.locked[cell] || cell % m_columns < left || cell % m_columns > right ||
-                        cell / m_columns < top || cell / m_columns > bottom)
+                    if (!m_allowed[cell])
                         continue;
-                    int edge = StepCost;
-                    int movedTile = tile;
-                    if (cell == tile) {
-                        movedTile = blank;
-                    } else {
-                        const int pushed = work.at[cell];
-                        if (pushed != blankPiece && pushed != piece)
-                            edge += (work.urgent[pushed] ? UrgentCost : PushCost) *
-                                    (distance(blank, pushed) - distance(cell, pushed));
-                    }
-                    const int nextState = movedTile * n + cell;
+                    const int edge = cell == tile ? StepCost : m_pushCost[blank][k];
+                    const int movedTile = cell == tile ? blank : tile;
+                    const int nextState = (movedTile << 7) | cell;
                     const int nextCost = cost + edge;
                     if (m_stamp[nextState] == m_generation && m_cost[nextState] <= nextCost)
                         continue;
@@ -449,7 +465,7 @@ public:
         for (const auto &[metric, state] : ends) {
             Landing landing{m_cost[state], metric, {}};
             for (int at = state; m_parent[at] != at; at = m_parent[at])
-                landing.steps.push_back(at % m_cells);
+                landing.steps.push_back(at & 127);
             std::reverse(landing.steps.begin(), landing.steps.end());
             landings.push_back(std::move(landing));
         }
@@ -542,6 +558,8 @@ private:
     std::vector<int> m_queue;
     std::vector<int> m_cost;
     std::vector<std::uint32_t> m_done;
+    std::vector<char> m_allowed;
+    std::vector<std::array<int, 4>> m_pushCost;
     std::vector<std::vector<int>> m_buckets;
     std::vector<int> m_path;
     std::uint32_t m_generation = 0;
