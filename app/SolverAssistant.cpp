@@ -41,11 +41,50 @@ SolverPosition SolverAssistant::positionOf(const Board &board) {
     return position;
 }
 
+namespace {
+
+// The arrangement after a click on cell, which must share a row or a column with the blank.
+void playClick(SolverPosition &position, int cell) {
+    const int columns = position.columns;
+    int blank = position.blankCell();
+    const int step = cell / columns == blank / columns ? (cell > blank ? 1 : -1)
+                                                       : (cell > blank ? columns : -columns);
+    while (blank != cell) {
+        std::swap(position.pieceAt[std::size_t(blank)],
+                  position.pieceAt[std::size_t(blank + step)]);
+        blank += step;
+    }
+}
+
+} // namespace
+
+std::vector<int> SolverAssistant::keptWayFrom(const SolverPosition &position) const {
+    if (m_keptClicks.empty() || position.columns != m_keptStart.columns ||
+        position.rows != m_keptStart.rows)
+        return {};
+    SolverPosition along = m_keptStart;
+    for (std::size_t i = 0; i < m_keptClicks.size(); ++i) {
+        if (along.pieceAt == position.pieceAt)
+            return {m_keptClicks.begin() + std::ptrdiff_t(i), m_keptClicks.end()};
+        playClick(along, m_keptClicks[i]);
+    }
+    return {};
+}
+
 void SolverAssistant::start(const Board &board, Purpose purpose) {
     cancel();
     auto flag = std::make_shared<std::atomic<bool>>(false);
     m_cancel = flag;
     const SolverPosition position = positionOf(board);
+    const std::vector<int> kept = keptWayFrom(position);
+    if (!kept.empty()) {
+        // Answered as a search would be, after the caller has returned.
+        QMetaObject::invokeMethod(
+            this,
+            [this, flag, purpose, position, kept] { deliver(flag, purpose, position, kept, true); },
+            Qt::QueuedConnection);
+        return;
+    }
     std::shared_ptr<Solver> solver = m_solver;
     m_pool.start([this, solver, flag, position, purpose] {
         std::vector<int> clicks;
@@ -55,7 +94,10 @@ void SolverAssistant::start(const Board &board, Purpose purpose) {
         const bool found = steps && !clicks.empty();
         // The destructor waits for this thread, so the window outlives the queued call.
         QMetaObject::invokeMethod(
-            this, [this, flag, purpose, clicks, found] { deliver(flag, purpose, clicks, found); },
+            this,
+            [this, flag, purpose, position, clicks, found] {
+                deliver(flag, purpose, position, clicks, found);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -68,10 +110,15 @@ void SolverAssistant::cancel() {
 }
 
 void SolverAssistant::deliver(const std::shared_ptr<std::atomic<bool>> &flag, Purpose purpose,
-                              const std::vector<int> &clicks, bool found) {
+                              const SolverPosition &position, const std::vector<int> &clicks,
+                              bool found) {
     if (flag != m_cancel || flag->load())
         return; // cancelled, or a newer search is awaited
     m_cancel.reset();
+    if (found) {
+        m_keptStart = position;
+        m_keptClicks = clicks;
+    }
     if (!found)
         emit searchFailed();
     else if (purpose == Purpose::Hint)

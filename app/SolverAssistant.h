@@ -17,6 +17,10 @@ class QTimer;
 // comes back on the GUI thread as a signal, and a solution is played back on the board one
 // click at a time. One search is awaited at a time: a newer one, or cancel(), drops the answer
 // of the one before.
+//
+// The last way home found is kept: asked again from an arrangement along it (the player took
+// the hints so far), the answer is the rest of that way, at once. So hints taken one after the
+// other always lead home, along one solution.
 class SolverAssistant : public QObject {
     Q_OBJECT
 public:
@@ -60,12 +64,16 @@ signals:
 
 private:
     void deliver(const std::shared_ptr<std::atomic<bool>> &flag, Purpose purpose,
-                 const std::vector<int> &clicks, bool found);
+                 const SolverPosition &position, const std::vector<int> &clicks, bool found);
+    // The rest of the kept way home from position; empty when position is not on it.
+    std::vector<int> keptWayFrom(const SolverPosition &position) const;
     void playNextClick();
 
     QString m_cacheFolder;
     std::shared_ptr<Solver> m_solver;            // shared with the searches still running on it
     std::shared_ptr<std::atomic<bool>> m_cancel; // the awaited search's flag; null when none
+    SolverPosition m_keptStart;                  // where the kept way home starts
+    std::vector<int> m_keptClicks;
     QThreadPool m_pool;
 
     QTimer *m_replayTimer;

@@ -110,6 +110,31 @@ private slots:
         QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
     }
 
+    // Hints taken one after another lead home along the first way found, whatever its length:
+    // the solver is asked once, and never walks the player round in circles.
+    void hintsTakenInTurnLeadHome() {
+        auto main = makeGame(6, 6, 71);
+        const SolverPosition start = SolverAssistant::positionOf(*main->board());
+        Solver solver(m_tables.path().toStdString());
+        const std::atomic<bool> cancel{false};
+        const auto steps = solver.solve(start, cancel);
+        QVERIFY(steps);
+        const std::vector<int> clicks = Solver::toClicks(start, *steps);
+        QVERIFY(!clicks.empty());
+        QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
+        int taken = 0;
+        while (!main->board()->isSolved() && taken < int(clicks.size())) {
+            main->hintAction->trigger();
+            QVERIFY(found.wait(10000));
+            const Cell lit = main->boardView()->glowingCell();
+            QCOMPARE(lit.y * main->columns() + lit.x, clicks[std::size_t(taken)]);
+            QCOMPARE(main->board()->click(lit), Board::ClickResult::Moved);
+            ++taken;
+        }
+        QVERIFY(main->board()->isSolved());
+        QCOMPARE(taken, int(clicks.size()));
+    }
+
     void glowGoesOutAfterASecond() {
         auto main = makeGame(3, 3, 21);
         QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
