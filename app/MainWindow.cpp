@@ -22,13 +22,18 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -50,6 +55,18 @@ constexpr int statusPanelGap = 2;
 
 enum Menu { FileMenu, OptionsMenu, HelpMenu };
 
+// The file a drop brings, when it is one file of this computer and nothing else; empty otherwise
+// (text, several files, a folder, a file elsewhere on the network).
+QString droppedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QFileInfo file(urls.first().toLocalFile());
+    return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
 } // namespace
 
 GameFiles GameFiles::inFolder(const QString &folder) {
@@ -69,6 +86,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     : QMainWindow(parent), m_files(files) {
     setObjectName("mainWindow");
     setWindowTitle(QStringLiteral("Tilewright"));
+    setAcceptDrops(true); // a picture file dropped on the window opens as the new puzzle
 
     createCommands();
 
@@ -91,6 +109,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_boardView->setGeometry(boardMargin, boardMargin, 169, 81);
     m_boardView->installEventFilter(this);
     m_playArea->setWidget(m_playField);
+    m_playArea->viewport()->installEventFilter(this);
     layout->addWidget(m_playArea, 1);
     setCentralWidget(client);
     // Queued by the view: a dialog shown from these handlers never runs inside a mouse handler.
@@ -133,6 +152,8 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_musicFile = m_settings.musicFile;
     if (m_musicFile.isEmpty())
         m_musicFile = QDir::toNativeSeparators(m_files.defaultMusic);
+    fitToWindowAction->setChecked(m_settings.fitToWindow);
+    toggleFitToWindow();
     m_scores = std::make_unique<ScoreTable>(m_files.scoreFile);
     m_scores->load();
 
@@ -175,6 +196,7 @@ void MainWindow::createCommands() {
         {"musicFileAction",     OptionsMenu, false, sMusicFileCaption,     sMusicFileHint,     {},             false, run(&MainWindow::chooseMusic),       &musicFileAction},
         {"soundOnAction",       OptionsMenu, true,  sSoundOnCaption,       sSoundOnHint,       {},             true,  run(&MainWindow::toggleSound),       &soundOnAction},
         {"musicOnAction",       OptionsMenu, false, sMusicOnCaption,       sMusicOnHint,       {},             true,  run(&MainWindow::toggleMusic),       &musicOnAction},
+        {"fitToWindowAction",   OptionsMenu, true,  sFitToWindowCaption,   sFitToWindowHint,   {},             true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
         {"hintAction",          OptionsMenu, true,  sHintCaption,          sHintHint,          Keys(Qt::Key_H), false, run(&MainWindow::showSolverHint),   &hintAction},
         {"solveAction",         OptionsMenu, false, sSolveCaption,         sSolveHint,         {},             false, run(&MainWindow::solvePuzzle),       &solveAction},
         {"helpContentsAction",  HelpMenu,    false, sHelpContentsCaption,  sHelpContentsHint,  Keys(Qt::Key_F1), false, run(&MainWindow::showHelp),        &helpContentsAction},
@@ -219,6 +241,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_boardView && event->type() == QEvent::Resize)
         m_playField->setMinimumSize(m_boardView->geometry().right() + 1,
                                     m_boardView->geometry().bottom() + 1);
+    if (watched == m_playArea->viewport() && event->type() == QEvent::Resize)
+        fitBoardView();
     // The player's own click or key on the board drops the solver's answer still to come; while
     // a solution plays itself back, the board takes no input.
     if (watched == m_boardView &&
@@ -306,6 +330,7 @@ void MainWindow::saveSettings() {
     m_settings.soundOn = m_soundOn;
     m_settings.musicOn = m_musicOn;
     m_settings.musicFile = m_musicFile;
+    m_settings.fitToWindow = fitToWindowAction->isChecked();
     m_settings.save();
 }
 
@@ -404,10 +429,13 @@ QString MainWindow::choosePicture() {
 
 void MainWindow::openPicture() {
     const QString fileName = choosePicture();
-    if (fileName.isEmpty())
-        return;
-    if (m_board->isLoaded())
-        m_board->unload();
+    if (!fileName.isEmpty())
+        openPictureFile(fileName);
+}
+
+// The board decodes the whole file before it changes anything, so a file that cannot be opened
+// leaves the game being played exactly as it was.
+void MainWindow::openPictureFile(const QString &fileName) {
     try {
         m_board->loadFromFile(fileName, m_columns, m_rows);
     } catch (const std::exception &) {
@@ -415,20 +443,52 @@ void MainWindow::openPicture() {
         return;
     }
     m_numberedTiles = false;
-    m_pictureFile = fileName;
     m_session.setPuzzle(fileName, m_columns, m_rows);
     showNewBoard();
 }
 
 void MainWindow::showOpenError(const QString &fileName) {
+    showError(QStringLiteral("unableToOpen"),
+              text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)));
+}
+
+void MainWindow::showError(const QString &name, const QString &message) {
     if (m_soundOn && m_sound)
         m_sound->beep(Beep::Error);
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)), QMessageBox::Ok,
-                    this);
-    box.setObjectName("unableToOpen");
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
+                    QMessageBox::Ok, this);
+    box.setObjectName(name);
     box.setTextFormat(Qt::PlainText); // a path is never markup
     box.exec();
+}
+
+// --- A picture file dropped on the window ---
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event) {
+    if (droppedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+// The file opens once the drop is over: its error message never runs inside the drop, which
+// the program the file came from waits on.
+void MainWindow::dropEvent(QDropEvent *event) {
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { openPictureFile(fileName); }, Qt::QueuedConnection);
 }
 
 void MainWindow::openNumberedTiles() {
@@ -439,6 +499,7 @@ void MainWindow::openNumberedTiles() {
 }
 
 void MainWindow::chooseGridSize() {
+    const int columnsBefore = m_columns, rowsBefore = m_rows;
     if (m_windows.gridSize->execute(m_columns, m_rows) != 1)
         return;
     if (!m_board->isLoaded())
@@ -448,12 +509,16 @@ void MainWindow::chooseGridSize() {
     } else {
         // The board cuts its own copy of the picture again; the file is not read twice. A
         // picture with fewer pixels than the new grid has pieces is refused before anything
-        // changes: that game goes on, and the new counts wait for the next puzzle.
+        // changes: that game goes on, and the grid keeps the counts it is played with.
         try {
             const QImage picture = m_board->picture();
             m_board->loadFromImage(picture, m_columns, m_rows);
         } catch (const std::exception &) {
-            showOpenError(m_pictureFile);
+            const int columns = m_columns, rows = m_rows;
+            m_columns = columnsBefore;
+            m_rows = rowsBefore;
+            showError(QStringLiteral("pictureTooSmall"),
+                      text(sPictureTooSmall).arg(columns).arg(rows));
             return;
         }
     }
@@ -461,13 +526,13 @@ void MainWindow::chooseGridSize() {
     showNewBoard();
 }
 
+// The dialog opens on the blank's colour: the stored one until the player picks another.
 void MainWindow::chooseBlankColour() {
-    QColorDialog dialog(m_lastColour, this);
+    QColorDialog dialog(QColor(m_board->blankColour()), this);
     dialog.setObjectName("colourDialog");
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_lastColour = dialog.selectedColor();
-    m_board->setBlankColour(m_lastColour.rgb());
+    m_board->setBlankColour(dialog.selectedColor().rgb());
 }
 
 void MainWindow::toggleThumbnail() {
@@ -475,6 +540,25 @@ void MainWindow::toggleThumbnail() {
         m_windows.thumbnail->showPicture(m_board->picture());
     else
         m_windows.thumbnail->hide();
+}
+
+// Fitted, the board view fills the play area within its margin and scales the board into it; the
+// play area has nothing left to scroll.
+void MainWindow::toggleFitToWindow() {
+    const bool fit = fitToWindowAction->isChecked();
+    const Qt::ScrollBarPolicy bars = fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    m_playArea->setHorizontalScrollBarPolicy(bars);
+    m_playArea->setVerticalScrollBarPolicy(bars);
+    m_boardView->setFitToWindow(fit);
+    fitBoardView();
+}
+
+void MainWindow::fitBoardView() {
+    if (!m_boardView->fitToWindow())
+        return;
+    const QSize area = m_playArea->viewport()->size();
+    m_boardView->setGeometry(boardMargin, boardMargin, std::max(0, area.width() - 2 * boardMargin),
+                             std::max(0, area.height() - 2 * boardMargin));
 }
 
 void MainWindow::refreshThumbnail() {
@@ -554,8 +638,13 @@ void MainWindow::chooseMusic() {
 }
 
 void MainWindow::showHelp() {
-    if (!m_help)
+    if (!m_help) {
         m_help = new HelpWindow(m_files.helpFolder, this);
+        // First shown in the middle of the main window's screen, whole.
+        const QRect screen = this->screen()->availableGeometry();
+        m_help->resize(m_help->size().boundedTo(screen.size() * 9 / 10));
+        m_help->move(screen.center() - m_help->rect().center());
+    }
     m_help->showContents();
 }
 

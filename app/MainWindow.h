@@ -102,6 +102,7 @@ public:
     QAction *showThumbnailAction, *gridSizeAction, *blankColourAction, *musicFileAction,
         *soundOnAction, *musicOnAction;
     QAction *helpContentsAction, *homePageAction, *aboutAction;
+    QAction *fitToWindowAction;
     QAction *hintAction, *solveAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
@@ -109,9 +110,13 @@ public slots:
     void newGame();
     void scramble();
     void openPicture();
+    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen;
+    // a file that cannot be used gets the error message and leaves an empty board.
+    void openPictureFile(const QString &fileName);
     void openNumberedTiles();
     void showBestScores();
     void toggleThumbnail();
+    void toggleFitToWindow();
     void chooseGridSize();
     void chooseBlankColour();
     void toggleSound();
@@ -131,6 +136,9 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createCommands();
@@ -142,8 +150,11 @@ private:
     void newArrangement();
     void showStatus();
     void refreshThumbnail();
+    void fitBoardView();
     void showNewBoard();
     void showOpenError(const QString &fileName);
+    // The error beep, then a message box named name for the tests.
+    void showError(const QString &name, const QString &message);
     void finishSolvedGame();
     // Chooses a picture with the picture dialog; empty when the player cancels.
     QString choosePicture();
@@ -187,6 +198,4 @@ private:
     bool m_soundOn = false;
     bool m_musicOn = false;
     QString m_musicFile;
-    QString m_pictureFile;           // the picture file the board was last built from
-    QColor m_lastColour = Qt::black; // the colour dialog reopens on the last colour chosen
 };

@@ -1,28 +1,58 @@
 #include "PictureDialog.h"
 
+#include "PictureLoader.h"
 #include "Strings.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int previewSide = 200;
-// Previews of larger pictures are skipped: the dialog must stay quick for any file.
-constexpr qint64 previewPixelLimit = 100'000'000;
+// The name column is never narrower than this many characters of the list's font.
+constexpr int minNameCharacters = 24;
 
+// The filter name of each kind Qt's plugins decode for the game.
+StringId filterName(const QByteArray &format) {
+    if (format == "png")
+        return sFilterPng;
+    if (format == "gif")
+        return sFilterGif;
+    if (format == "webp")
+        return sFilterWebp;
+    return sFilterTiff;
+}
+
+// The kinds the game has always listed, in their order, then those Qt's installed plugins
+// decode, each after the others.
 QString pictureFilter() {
+    QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                         QStringLiteral("*.bmp"), QStringLiteral("*.ico"),
+                         QStringLiteral("*.emf"), QStringLiteral("*.wmf")};
+    QStringList extra;
+    for (const PictureKind &kind : pluginPictureKinds()) {
+        QStringList own;
+        for (const QString &extension : kind.extensions)
+            own.append(QStringLiteral("*.") + extension);
+        patterns += own;
+        extra.append(text(filterName(kind.format)) + QStringLiteral(" (%1)").arg(own.join(' ')));
+    }
     const QString all =
-        QStringLiteral("%1 (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf)").arg(text(sFilterAllPictures));
-    return QStringList{all,
-                       text(sFilterJpeg) + QStringLiteral(" (*.jpg)"),
-                       text(sFilterJpeg) + QStringLiteral(" (*.jpeg)"),
-                       text(sFilterBitmap) + QStringLiteral(" (*.bmp)"),
-                       text(sFilterIcon) + QStringLiteral(" (*.ico)"),
-                       text(sFilterEnhMetafile) + QStringLiteral(" (*.emf)"),
-                       text(sFilterMetafile) + QStringLiteral(" (*.wmf)")}
+        QStringLiteral("%1 (%2)").arg(text(sFilterAllPictures), patterns.join(QLatin1Char(' ')));
+    return (QStringList{all, text(sFilterJpeg) + QStringLiteral(" (*.jpg)"),
+                        text(sFilterJpeg) + QStringLiteral(" (*.jpeg)"),
+                        text(sFilterBitmap) + QStringLiteral(" (*.bmp)"),
+                        text(sFilterIcon) + QStringLiteral(" (*.ico)"),
+                        text(sFilterEnhMetafile) + QStringLiteral(" (*.emf)"),
+                        text(sFilterMetafile) + QStringLiteral(" (*.wmf)")} +
+            extra)
         .join(QStringLiteral(";;"));
 }
 
@@ -44,8 +74,48 @@ PictureDialog::PictureDialog(QWidget *parent, const QString &startFolder)
     if (auto *Grid = qobject_cast<QGridLayout *>(layout()))
         Grid->addWidget(m_preview, 0, Grid->columnCount(), Grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
-    // Room for the file list's columns beside the preview.
-    resize(sizeHint().expandedTo(QSize(860, 460)));
+    fitColumns();
+    // Room for the file list's columns beside the preview, within the screen.
+    QSize size = sizeHint().expandedTo(QSize(960, 460));
+    if (const QScreen *screen = parent ? parent->screen() : this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
+}
+
+// The size, type and date of each file are read whole, whatever the font and the scale; the
+// name takes the room they leave, but never less than a usual file name needs (the list then
+// scrolls across), and a long one loses its middle, not its extension.
+void PictureDialog::fitColumns() {
+    m_details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!m_details)
+        return;
+    m_details->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView *header = m_details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != 0)
+            fitNameColumn();
+    });
+    m_details->viewport()->installEventFilter(this);
+}
+
+void PictureDialog::fitNameColumn() {
+    QHeaderView *header = m_details->header();
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    const int least = m_details->fontMetrics().averageCharWidth() * minNameCharacters;
+    header->resizeSection(0, std::max(least, m_details->viewport()->width() - others));
+}
+
+bool PictureDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (m_details && watched == m_details->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QFileDialog::eventFilter(watched, event);
 }
 
 QString PictureDialog::execute() {
@@ -58,12 +128,11 @@ void PictureDialog::showPreview(const QString &fileName) {
     m_preview->clear();
     if (!QFileInfo(fileName).isFile())
         return;
-    QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > previewPixelLimit)
-        return;
-    reader.setScaledSize(size.scaled(previewSide, previewSide, Qt::KeepAspectRatio));
-    const QImage preview = reader.read();
-    if (!preview.isNull())
+    // The game's own loader, with its checks and limits: a forged file is refused as quickly as
+    // the game refuses it, and the preview never shows a picture the game would not open.
+    try {
+        const QImage preview = loadPicturePreview(fileName, previewSide);
         m_preview->setPixmap(QPixmap::fromImage(preview));
+    } catch (const PictureError &) {
+    }
 }

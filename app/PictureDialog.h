@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 class QLabel;
+class QTreeView;
 
 // The picture open dialog: Qt's own file dialog with a preview of the selected picture beside
 // the file list.
@@ -13,7 +14,13 @@ public:
     // The chosen file's full path, or the empty text when the player cancels.
     QString execute();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitColumns();
+    void fitNameColumn();
     void showPreview(const QString &fileName);
     QLabel *m_preview;
+    QTreeView *m_details = nullptr; // the file list in its detail view
 };

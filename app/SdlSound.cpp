@@ -133,6 +133,9 @@ public:
         // The worker never looks at m_opener itself, which the caller is still assigning.
         m_opener = std::thread([this, context, ready = std::move(ready)]() mutable {
             openNow();
+            // SDL keeps per-thread state (its error text) for a thread it did not start; it
+            // is ours to free before the thread ends.
+            SDL_TLSCleanup();
             QMetaObject::invokeMethod(context, std::move(ready), Qt::QueuedConnection);
         });
     }

@@ -1,7 +1,9 @@
 // How much opening a photo as a puzzle costs over decoding it bare with libjpeg-turbo, in time
-// and in memory. Usage: bench_load [picture.jpg]; without an argument a 6000 x 4000 photo-like
-// JPEG (quality 90) is made in a temporary folder.
+// and in memory; then what each forged file costs before it is refused. Usage: bench_load
+// [picture.jpg]; without an argument a 6000 x 4000 photo-like JPEG (quality 90) is made in a
+// temporary folder.
 #include "Board.h"
+#include "PictureForge.h"
 #include "PictureLoader.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <vector>
@@ -21,7 +24,15 @@
 
 namespace {
 
-constexpr int runs = 7;
+constexpr int runs = 9;
+
+// Processor time of this thread: on a machine shared with other work, wall time measures the
+// neighbours as much as the code.
+double cpuMs() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // Smooth colour fields with sensor-like noise, so the file compresses like a real photo.
 void writePhoto(const QString &path, int width, int height) {
@@ -104,17 +115,16 @@ bool resetPeak() {
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
-// Best time of each step over several rounds; each round runs every step once, so a busy
+// Best processor time of each step over several rounds; each round runs every step once, so a busy
 // machine slows them alike.
 std::vector<double>
 bestMs(const std::vector<std::pair<std::function<void()>, std::function<void()>>> &steps) {
     std::vector<double> best(steps.size(), 1e100);
     for (int round = 0; round < runs; ++round)
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            QElapsedTimer timer;
-            timer.start();
+            const double start = cpuMs();
             steps[i].first();
-            best[i] = std::min(best[i], timer.nsecsElapsed() / 1e6);
+            best[i] = std::min(best[i], cpuMs() - start);
             steps[i].second();
         }
     return best;
@@ -126,6 +136,100 @@ template <typename F> double peakAdded(F step, bool &measured) {
     const long base = statusKb("VmRSS:");
     step();
     return (statusKb("VmHWM:") - base) * 1024.0;
+}
+
+// Each forged file must be answered within 2 s and take at most 1.5 x its declared picture plus
+// 64 MB (or be refused before that cost is paid).
+bool forgedFiles(const QTemporaryDir &dir) {
+    using namespace forge;
+    struct Case {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        double declaredPixels;
+    };
+    JpegSpec small;
+    small.width = small.height = 16;
+    small.pixel = [](int, int, unsigned char *out) { out[0] = out[1] = out[2] = 128; };
+    JpegSpec arithmetic = small;
+    arithmetic.arithmetic = true;
+    JpegSpec progressive = arithmetic;
+    progressive.progressive = true;
+    JpegSpec scans = progressive;
+    scans.scans = manyScans();
+    scans.scans.resize(896);
+    JpegSpec huffmanScans = scans;
+    huffmanScans.arithmetic = false;
+    const QByteArray base = withDeclaredSize(writeJpeg(small), 13800, 13800);
+    const int sof = markerAt(base, 0xC0);
+    const QByteArray frame = base.mid(sof, 2 + (uchar(base[sof + 2]) << 8 | uchar(base[sof + 3])));
+    BmpSpec tiny;
+    tiny.headerSize = 12;
+    tiny.width = tiny.height = 12530;
+    tiny.pixels = QByteArray(6, '\x40');
+    BmpSpec rle;
+    rle.bits = 8;
+    rle.compression = 1;
+    rle.colours = 256;
+    rle.width = rle.height = 14000;
+    rle.pixels = QByteArray("\x00\x02\xFF\xFF", 4);
+    const std::vector<Case> cases = {
+        {"baseline jpg, 629 bytes, 14000 x 14000", "f1.jpg",
+         withDeclaredSize(writeJpeg(small), 14000, 14000), 196e6},
+        {"arithmetic jpg of zeros, 14142 x 14142", "f2.jpg",
+         withDeclaredSize(writeJpeg(arithmetic), 14142, 14142), 200e6},
+        {"progressive arithmetic, 14142 x 14142", "f3.jpg",
+         withDeclaredSize(writeJpeg(progressive), 14142, 14142), 200e6},
+        {"progressive arithmetic, 8000 x 8000", "f4.jpg",
+         withDeclaredSize(writeJpeg(progressive), 8000, 8000), 64e6},
+        {"896 arithmetic scans, 4000 x 4000", "f5.jpg",
+         withDeclaredSize(writeJpeg(scans), 4000, 4000), 16e6},
+        {"896 arithmetic scans, 14142 x 14142", "f6.jpg",
+         withDeclaredSize(writeJpeg(scans), 14142, 14142), 200e6},
+        {"896 Huffman scans, 4000 x 4000", "f7.jpg",
+         withDeclaredSize(writeJpeg(huffmanScans), 4000, 4000), 16e6},
+        {"two frame headers, 13800 x 13800", "f8.jpg",
+         base.left(firstScanEnd(base)) + frame + base.mid(firstScanEnd(base)), 190e6},
+        {"32-byte bmp, 12530 x 12530", "f9.bmp", writeBmp(tiny), 157e6},
+        {"RLE8 bmp cut short, 14000 x 14000", "f10.bmp", writeBmp(rle), 196e6},
+        {"png, 14000 x 14000", "f11.png",
+         pngWithDeclaredSize(encoded(gradient(16, 16), "png"), 14000, 14000), 196e6},
+    };
+    std::printf(
+        "\nForged files (goal: answered within 2000 ms of processor time, peak at most 1.5 x "
+        "the declared picture + 64 MiB):\n");
+    bool allWithin = true;
+    for (const Case &each : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(each.file));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(each.bytes) != each.bytes.size())
+            return false;
+        file.close();
+        bool measured = false;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = cpuMs();
+        QString outcome = QStringLiteral("opened");
+        const double peak = peakAdded(
+            [&] {
+                try {
+                    loadPictureFile(path);
+                } catch (const PictureError &) {
+                    outcome = QStringLiteral("refused");
+                }
+            },
+            measured);
+        const qint64 ms = timer.elapsed();
+        const double cpu = cpuMs() - cpuStart;
+        const double allowed = 1.5 * each.declaredPixels * 4 + 64.0 * 1024 * 1024;
+        // Processor time: the machine is shared, and its neighbours' load is not ours.
+        const bool within = cpu <= 2000 && peak <= allowed;
+        allWithin = allWithin && within;
+        std::printf("  %-40s %-8s %6.0f ms (%5lld wall) %7.1f MiB  %s\n", each.name,
+                    qPrintable(outcome), cpu, ms, peak / (1024.0 * 1024.0),
+                    within ? "ok" : "OVER BUDGET");
+    }
+    return allWithin;
 }
 
 } // namespace
@@ -172,11 +276,11 @@ int main(int argc, char **argv) {
         unload();
 
         const double miB = 1024.0 * 1024.0;
-        std::printf("\nTime, best of %d runs:\n", runs);
+        std::printf("\nProcessor time, best of %d runs:\n", runs);
         std::printf("  bare libjpeg-turbo decode        %8.1f ms\n", bareMs);
         std::printf("  our picture loader alone         %8.1f ms\n", loaderMs);
         std::printf("  LoadFromFile + Reset (4 x 4)     %8.1f ms\n", boardMs);
-        std::printf("  ratio                            %8.3f   (goal: at most 1.2)\n",
+        std::printf("  ratio                            %8.3f   (goal: at most 1.1)\n",
                     boardMs / bareMs);
         std::printf("\nMemory: peak resident memory added by one step (VmHWM after the step "
                     "minus VmRSS before it,\nthe peak being reset through /proc/self/clear_refs%s)"
@@ -193,5 +297,5 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "bench_load: %s\n", Error.what());
         return 1;
     }
-    return 0;
+    return forgedFiles(dir) ? 0 : 1;
 }

@@ -35,6 +35,13 @@ void OuterSize::apply(QSize outer) {
     watch();
 }
 
+QSize OuterSize::clientFor(QSize outer, QSize frame) const {
+    const QSize room = (outer - frame).expandedTo(QSize(1, 1));
+    if (m_aspect.isEmpty())
+        return room;
+    return m_aspect.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 void OuterSize::watch() {
     m_ticks = 0;
     m_watch->start();
@@ -42,7 +49,7 @@ void OuterSize::watch() {
 
 void OuterSize::fit() {
     m_frame = frame();
-    m_window->resize((m_outer - m_frame).expandedTo(QSize(1, 1)));
+    m_window->resize(clientFor(m_outer, m_frame));
     if (m_placement == CentreOnScreen)
         if (const QScreen *screen = m_window->screen())
             m_window->move(screen->availableGeometry().center() -
@@ -54,7 +61,9 @@ void OuterSize::check() {
     if (m_triesLeft <= 0 || !m_window->isVisible() || m_outer.isEmpty())
         return;
     const bool newFrame = frame() != m_frame;
-    const bool sizePutBack = m_window->size() == m_outer && !frame().isNull();
+    const bool sizePutBack = !frame().isNull() &&
+                             m_window->size() == clientFor(m_outer, QSize(0, 0)) &&
+                             m_window->size() != clientFor(m_outer, frame());
     if (newFrame || sizePutBack) {
         --m_triesLeft;
         fit();

@@ -16,6 +16,11 @@ public:
 
     OuterSize(QWidget *window, Placement placement);
     void apply(QSize outer);
+    // With an aspect, the client area is the largest of those proportions that leaves the
+    // outer size within the one applied, so a picture shown in it is not distorted.
+    void setClientAspect(QSize aspect) { m_aspect = aspect; }
+    // The client size that fits the outer size with the given frame.
+    QSize clientFor(QSize outer, QSize frame) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -29,7 +34,8 @@ private:
     QWidget *m_window;
     Placement m_placement;
     QSize m_outer;
-    QSize m_frame; // the frame the last fit reckoned with
+    QSize m_aspect; // empty: the client takes the whole outer size less the frame
+    QSize m_frame;  // the frame the last fit reckoned with
     int m_triesLeft = 0;
     QTimer *m_watch;
     int m_ticks = 0;

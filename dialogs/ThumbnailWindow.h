@@ -3,32 +3,59 @@
 #include "OuterSize.h"
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
-// Paints its picture stretched over its whole area, proportions not kept.
-class StretchImage : public QWidget {
+#include <optional>
+
+class QTimer;
+
+// Paints a picture as large as its area allows with its proportions kept, centred. It keeps no
+// copy of the picture itself: only a reduction made once per picture, at most twice the size
+// it is first shown at, and the image of the size now shown, smoothed from that reduction.
+class FittedImage : public QWidget {
 public:
-    explicit StretchImage(QWidget *parent = nullptr);
-    void setPicture(const QImage &picture);
-    const QImage &picture() const { return m_picture; }
+    explicit FittedImage(QWidget *parent = nullptr);
+    // Reduces the picture for an area of about shownSize (logical pixels).
+    void setPicture(const QImage &picture, QSize shownSize);
+    QSize pictureSize() const { return m_pictureSize; }
+    const QImage &reduced() const { return m_reduced; }
+    const QImage &shown() const { return m_shown; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QImage m_picture;
+    QSize shownPixels(QSize area) const;
+    void makeShown();
+
+    QSize m_pictureSize;
+    QImage m_reduced;
+    QImage m_shown; // in device pixels, with their ratio set
 };
 
-// The always-on-top thumbnail of the whole, unscrambled picture.
+// The thumbnail of the whole, unscrambled picture: a tool window owned by the main window, so
+// it stays above that window but below every dialog and message box the game shows.
 class ThumbnailWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ThumbnailWindow(QWidget *parent = nullptr);
 
     void loadTexts();
-    // Sizes the window (frame included) to half the picture, shows a copy and brings it forward.
+    // Sizes the window, frame included, to half the picture, but to no more than half the
+    // screen each way, with the picture's proportions; shows it and brings it forward. Shown
+    // from hidden, it goes beside its owner where there is room.
     void showPicture(const QImage &picture);
-    const QImage &picture() const { return m_picture->picture(); }
+    const FittedImage *image() const { return m_image; }
+
+    // Where a window of outer size goes beside owner (outer rectangles, screen coordinates):
+    // right of it, else left of it, else at the right end of the screen clear of keepClear
+    // (the owner's menu bar); always within available.
+    static QPoint placeBeside(QSize outer, const QRect &owner, const QRect &keepClear,
+                              const QRect &available);
+    // The outer size allowed for a picture: half of it, within half the available area.
+    static QSize outerLimit(QSize picture, QSize available);
 
 signals:
     // The player closed the window with its close box; it is hidden, not destroyed.
@@ -38,6 +65,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    StretchImage *m_picture;
+    QRect availableArea() const;
+    QSize frameEstimate() const;
+    void place(QSize outer, bool wasHidden);
+    bool frameKnown() const;
+    // Puts the frame's top-left corner there, the frame included even before it is known.
+    void moveFrameTo(QPoint corner);
+    void checkPlace();
+
+    FittedImage *m_image;
     OuterSize *m_outerSize;
+    QTimer *m_placeCheck;
+    std::optional<QPoint> m_pendingCorner; // where the frame goes once it is known
+    int m_placeTicks = 0;
 };

@@ -69,8 +69,11 @@ void Board::loadFromImage(const QImage &picture, int columns, int rows) {
                            : picture.convertToFormat(QImage::Format_RGB32);
     if (converted.isNull())
         throw PictureError(QStringLiteral("There is not enough memory to use this picture."));
+    cut(std::move(converted), columns, rows, false);
+}
 
-    m_picture = std::move(converted);
+void Board::cut(QImage picture, int columns, int rows, bool numbered) {
+    m_picture = std::move(picture);
     m_pieceWidth = m_picture.width() / columns;
     m_pieceHeight = m_picture.height() / rows;
     m_rules.init(columns, rows);
@@ -82,9 +85,30 @@ void Board::loadFromImage(const QImage &picture, int columns, int rows) {
             if (Cell{x, y} != blankHome())
                 m_edges[index({x, y})] = cutEdges({x, y});
     m_loaded = true;
+    m_numbered = numbered;
     m_scrambled = false;
     emit layoutChanged();
     changedAll();
+}
+
+void Board::raiseEdges(QImage &image, const QRect &piece) {
+    const QRect area = piece & image.rect();
+    const int w = area.width(), h = area.height();
+    auto raise = [&](int x, int y) {
+        const QPoint at = area.topLeft() + QPoint(x, y);
+        image.setPixel(at, edgePixel(image.pixel(at), x, y, w, h));
+    };
+    // Each border pixel once: the top and bottom rows whole, then what the sides add.
+    for (int x = 0; x < w; ++x) {
+        raise(x, 0);
+        if (h > 1)
+            raise(x, h - 1);
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        raise(0, y);
+        if (w > 1)
+            raise(w - 1, y);
+    }
 }
 
 Board::Edges Board::cutEdges(Cell home) const {
@@ -105,43 +129,51 @@ Board::Edges Board::cutEdges(Cell home) const {
 
 void Board::loadFromFile(const QString &fileName, int columns, int rows) {
     checkGrid(columns, rows);
-    loadFromImage(loadPictureFile(fileName), columns, rows);
+    loadFromImage(loadPictureFile(fileName, QSize(columns, rows)), columns, rows);
 }
 
 void Board::loadNumbered(int columns, int rows) {
-    constexpr int square = 50;
     checkGrid(columns, rows);
-    QImage grid(columns * square, rows * square, QImage::Format_RGB32);
+    QImage grid = numberedGrid(columns, rows, QSize(50, 50));
     if (grid.isNull())
         throw PictureError(QStringLiteral("There is not enough memory to draw the numbers."));
-    // "Arial" 20 points bold; 20 points are 27 pixels at 96 dpi, given in pixels so that every
-    // platform draws the same grid.
+    cut(std::move(grid), columns, rows, true);
+}
+
+QImage Board::numberedGrid(int columns, int rows, QSize cell) {
+    if (columns < 1 || rows < 1 || cell.width() < 1 || cell.height() < 1)
+        return QImage();
+    QImage grid(columns * cell.width(), rows * cell.height(), QImage::Format_RGB32);
+    if (grid.isNull())
+        return grid;
+    // "Arial" 20 points bold on a 50-pixel square; 20 points are 27 pixels at 96 dpi, given in
+    // pixels so that every platform draws the same grid. Other squares scale the type with them.
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(27);
+    font.setPixelSize(std::max(1, qRound(27 * std::min(cell.width(), cell.height()) / 50.0)));
     font.setBold(true);
     const QFontMetrics metrics(font);
-    {
-        QPainter painter(&grid);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < columns; ++x) {
-                const QColor back =
-                    (x + y) % 2 == 0 ? QColor(255, 153, 153) : QColor(153, 153, 255);
-                painter.fillRect(x * square, y * square, square, square, back);
-                const QString number = QString::number(y * columns + x + 1);
-                const int w = metrics.horizontalAdvance(number);
-                const int h = metrics.height();
-                const QRect box(x * square + (square - w) / 2, y * square + (square - h) / 2, w, h);
-                painter.fillRect(box, back);
-                painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, number);
-            }
-    }
-    loadFromImage(grid, columns, rows);
+    const int cw = cell.width(), ch = cell.height();
+    QPainter painter(&grid);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const QColor back = (x + y) % 2 == 0 ? QColor(255, 153, 153) : QColor(153, 153, 255);
+            painter.fillRect(x * cw, y * ch, cw, ch, back);
+            const QString number = QString::number(y * columns + x + 1);
+            const int w = metrics.horizontalAdvance(number);
+            const int h = metrics.height();
+            const QRect box(x * cw + (cw - w) / 2, y * ch + (ch - h) / 2, w, h);
+            painter.fillRect(box, back);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, number);
+        }
+    painter.end();
+    return grid;
 }
 
 void Board::unload() {
     m_edges.clear();
+    m_numbered = false;
     m_rules.clear();
     m_loaded = false;
     m_scrambled = false;

@@ -35,6 +35,10 @@ public:
     void loadFromFile(const QString &fileName, int columns, int rows);
     // The numbered tiles: 50 x 50 squares, light red and light blue like a chessboard.
     void loadNumbered(int columns, int rows);
+    // The numbered grid drawn afresh with squares of cell pixels, the digits scaled with them, so
+    // a view at another size or pixel density shows sharp numbers instead of a stretched bitmap.
+    // A cell of 50 x 50 gives the board's own picture of the numbered tiles.
+    static QImage numberedGrid(int columns, int rows, QSize cell);
     void unload();
 
     // Every piece back home; the game is no longer in play.
@@ -52,6 +56,8 @@ public:
     ClickResult click(Cell cell);
 
     bool isLoaded() const { return m_loaded; }
+    // Whether the faces are the drawn numbers rather than a picture.
+    bool isNumbered() const { return m_numbered; }
     bool isScrambled() const { return m_scrambled; }
     void setScrambled(bool scrambled) { m_scrambled = scrambled; }
 
@@ -77,6 +83,9 @@ public:
     // The raised edge: each of red, green and blue up or down by 50, within 0..255.
     static QRgb lighten(QRgb colour);
     static QRgb darken(QRgb colour);
+    // Raises the edge of one piece's rectangle of image in place, as paintPiece shows it: for
+    // faces drawn at another scale, whose edge must stay one pixel wide.
+    static void raiseEdges(QImage &image, const QRect &piece);
 
     // Where scramble() takes its seed; the clock by default, fixed in tests.
     void setSeedSource(std::function<std::uint32_t()> source);
@@ -91,6 +100,7 @@ private:
     struct Edges {
         QImage top, bottom, left, right; // the finished edge pixels, one pixel wide
     };
+    void cut(QImage picture, int columns, int rows, bool numbered);
     Edges cutEdges(Cell home) const;
     int index(Cell home) const { return home.y * columns() + home.x; }
     void changedAll();
@@ -101,6 +111,7 @@ private:
     int m_pieceWidth = 0;
     int m_pieceHeight = 0;
     bool m_loaded = false;
+    bool m_numbered = false;
     bool m_scrambled = false;
     QRgb m_blankColour = qRgb(255, 255, 255);
     std::mt19937 m_rng;

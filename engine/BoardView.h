@@ -10,6 +10,11 @@ class QTimer;
 // The one widget that shows a board: it paints every piece from the board's data, maps a click
 // to a cell by arithmetic, and reports what the click did through queued signals, so whatever
 // handles them (a dialog, a new board) never runs inside a mouse handler.
+//
+// The board shows pixel for pixel from the widget's top-left corner, the widget sized to it. Fit
+// to window instead leaves the widget's size to its host and shows the whole board within it,
+// scaled down (never up) and centred. Painting and hit-testing share one mapping from cells to
+// the widget, so a click always lands on the piece drawn under it.
 class BoardView : public QWidget {
     Q_OBJECT
 public:
@@ -26,22 +31,55 @@ public:
     // The lit cell, or (-1, -1) when none is lit.
     Cell glowingCell() const { return m_glowCell; }
 
+    void setFitToWindow(bool fit);
+    bool fitToWindow() const { return m_fitToWindow; }
+    // How large the board shows against its own pixels: 1, or less when fitted.
+    double scale() const;
+
 signals:
     void pieceMoved();
     void scrambleAsked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Where the cells stand in the widget at one pixel density.
+    struct Mapping {
+        double scale = 1;     // the board's size on screen against its own pixels
+        QPointF origin;       // the board's top-left corner, in widget coordinates
+        QSizeF cell;          // one cell, in widget coordinates
+        bool redrawn = false; // the faces come from the face sheet, not from the board itself
+        QSize deviceCell;     // one cell of the face sheet, in device pixels
+    };
+    // The face sheet: every face redrawn at the size it shows, in device pixels, with its
+    // raised edge one device pixel wide. Kept until the board or the cell size changes.
+    struct SheetKey {
+        qint64 picture = 0;
+        int columns = 0, rows = 0;
+        bool numbered = false;
+        QSize deviceCell;
+        qreal pixelRatio = 0;
+        bool operator==(const SheetKey &) const = default;
+    };
+
     void followLayout();
+    Mapping mapping(qreal pixelRatio) const;
+    qreal paintedPixelRatio(QPainter &painter) const;
+    QRectF cellArea(const Mapping &mapping, Cell cell) const;
+    void paintPiece(QPainter &painter, const Mapping &mapping, Cell home, const QRectF &target);
+    const QImage &faceSheet(const Mapping &mapping, qreal pixelRatio);
     void paintGlow(QPainter &painter, const QRect &dirty) const;
     void endGlow();
 
     QPointer<Board> m_board;
     Cell m_pressedCell = SlideRules::unplaced;
+    bool m_fitToWindow = false;
+    QImage m_sheet;
+    SheetKey m_sheetKey;
     Cell m_glowCell = SlideRules::unplaced;
     QTimer *m_glowTimer = nullptr;
 };

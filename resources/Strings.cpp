@@ -97,6 +97,13 @@ constexpr StringEntry stringTable[] = {
     {sSolveHint, "Solves the puzzle without score"},
     {sAskSolve, "Do you want the puzzle solved for you ? The game will not be scored."},
     {sThinking, "Thinking..."},
+    {sFitToWindowCaption, "Fit to window"},
+    {sFitToWindowHint, "Shows the whole puzzle inside the window"},
+    {sFilterPng, "PNG image"},
+    {sFilterGif, "GIF image"},
+    {sFilterWebp, "WebP image"},
+    {sFilterTiff, "TIFF image"},
+    {sPictureTooSmall, "The picture is too small for %1 x %2 pieces."},
 };
 
 constexpr bool isSortedById() {

@@ -102,6 +102,16 @@ enum StringId : int {
     sSolveHint = 65286,
     sAskSolve = 65287,
     sThinking = 65288,
+
+    sFitToWindowCaption = 65290,
+    sFitToWindowHint = 65291,
+    // Picture dialog filter names of the kinds Qt's plugins decode, listed after the others
+    sFilterPng = 65300,
+    sFilterGif = 65301,
+    sFilterWebp = 65302,
+    sFilterTiff = 65303,
+    // Main window: a new number of pieces the picture cannot give
+    sPictureTooSmall = 65304,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)

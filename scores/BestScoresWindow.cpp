@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int columnWidths[] = {250, 50, 100, 60};
+constexpr int puzzleColumn = 0;
+constexpr int nameColumn = 2;
 constexpr int valueColumn = 3;
 
 QTreeWidget *makeList(const QString &name, QWidget *parent) {
@@ -38,6 +40,10 @@ QTreeWidget *makeList(const QString &name, QWidget *parent) {
     list->header()->setStretchLastSection(false);
     for (int column = 0; column < 4; ++column)
         list->setColumnWidth(column, columnWidths[column]);
+    // The puzzle's path takes the room the other columns leave, and when it is longer it loses
+    // its middle, not the file name at its end; its line's tooltip shows it whole.
+    list->header()->setSectionResizeMode(puzzleColumn, QHeaderView::Stretch);
+    list->setTextElideMode(Qt::ElideMiddle);
     return list;
 }
 
@@ -80,7 +86,22 @@ QTreeWidgetItem *makeLine(const QString &board, const QString &size, const QStri
     auto *item = new QTreeWidgetItem(QStringList{board, size, player, value});
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
     item->setTextAlignment(valueColumn, Qt::AlignRight | Qt::AlignVCenter);
+    item->setToolTip(puzzleColumn, board);
     return item;
+}
+
+// The name column is as wide as the widest name shown, so that a name of the field's full 20
+// bytes is read whole; both lists keep the same widths, line for line.
+void fitNameColumn(std::initializer_list<QTreeWidget *> lists) {
+    int width = columnWidths[nameColumn];
+    for (QTreeWidget *list : lists) {
+        width = std::max(width, list->header()->sectionSizeHint(nameColumn));
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            width = std::max(width, list->sizeHintForIndex(model->index(row, nameColumn)).width());
+    }
+    for (QTreeWidget *list : lists)
+        list->setColumnWidth(nameColumn, width);
 }
 
 // Restores the lists' redrawing however the filling ends.
@@ -199,6 +220,7 @@ void BestScoresWindow::fillLists(const ScoreTable &scores) {
     }
     m_movesList->addTopLevelItems(moveLines);
     m_timesList->addTopLevelItems(timeLines);
+    fitNameColumn({m_movesList, m_timesList});
 }
 
 void BestScoresWindow::showScores(const ScoreTable &scores) {

@@ -7,12 +7,15 @@ void copyPadded(const QByteArray &source, char *dest, int lastIndex, char fill) 
         dest[j] = j < source.size() ? source.at(j) : fill;
 }
 
-void copyPadded(const QString &source, char *dest, int lastIndex, char fill) {
+namespace {
+
+// The bytes of the longest start of source that fit in room; chars receives its length.
+QByteArray fittingStart(const QString &source, qsizetype room, qsizetype &chars) {
     // Encoding character by character lets us stop before the first character whose bytes
     // would not all fit, instead of cutting through a multi-byte sequence.
-    const qsizetype room = qsizetype(lastIndex) + 1;
     QByteArray bytes;
-    for (qsizetype i = 0; i < source.size();) {
+    qsizetype i = 0;
+    while (i < source.size()) {
         const qsizetype len = source.at(i).isHighSurrogate() && i + 1 < source.size() &&
                                       source.at(i + 1).isLowSurrogate()
                                   ? 2
@@ -23,7 +26,21 @@ void copyPadded(const QString &source, char *dest, int lastIndex, char fill) {
         bytes += one;
         i += len;
     }
-    copyPadded(bytes, dest, lastIndex, fill);
+    chars = i;
+    return bytes;
+}
+
+} // namespace
+
+void copyPadded(const QString &source, char *dest, int lastIndex, char fill) {
+    qsizetype chars = 0;
+    copyPadded(fittingStart(source, qsizetype(lastIndex) + 1, chars), dest, lastIndex, fill);
+}
+
+qsizetype fittingLength(const QString &source, qsizetype room) {
+    qsizetype chars = 0;
+    fittingStart(source, room, chars);
+    return chars;
 }
 
 QString fieldText(const char *field, int size) {

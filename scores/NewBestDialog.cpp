@@ -1,6 +1,7 @@
 #include "NewBestDialog.h"
 
 #include "DialogFont.h"
+#include "FixedFieldValidator.h"
 #include "FixedText.h"
 #include "Strings.h"
 
@@ -35,6 +36,9 @@ NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
     m_nameEdit->setGeometry(24, 96, 209, 21);
     m_nameEdit->setMaxLength(maxNameLength);
+    // Counted in the bytes the score file stores, not in characters: an accented letter may
+    // take two of the 20.
+    m_nameEdit->setValidator(new FixedFieldValidator(maxNameLength, m_nameEdit));
 
     m_okButton = new QPushButton(this);
     m_okButton->setObjectName(QStringLiteral("okButton"));

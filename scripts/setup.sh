@@ -8,7 +8,7 @@ build=${TW_BUILD_DIR:-$top/build}
 
 packages=(cmake g++ make pkg-config qt6-base-dev libgl1-mesa-dev libjpeg62-turbo-dev
           libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation2 fontconfig
-          desktop-file-utils appstream dpkg-dev file)
+          desktop-file-utils appstream dpkg-dev file qt6-image-formats-plugins)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,7 +16,7 @@ echo "== Tests"
 (cd "$build" && ctest --output-on-failure --timeout 900 --parallel "$(nproc)")
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$top" -B "$asan_build" -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_WERROR="$werror" \
+cmake -S "$top" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_SANITIZE=ON -DTW_WERROR="$werror" \
   ${TW_CMAKE_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$TW_CMAKE_LAUNCHER} >/dev/null
 cmake --build "$asan_build" --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

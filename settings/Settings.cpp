@@ -17,6 +17,7 @@ const std::array<SettingEntry, EntryCount> settingEntries = {{
     {"SoundOn", SettingKind::Boolean, "True"},
     {"MusicOn", SettingKind::Boolean, "False"},
     {"MusicFile", SettingKind::String, nullptr},
+    {"FitToWindow", SettingKind::Boolean, "False"},
 }};
 
 namespace {
@@ -219,6 +220,7 @@ void Settings::load() {
     soundOn = read(SoundOnEntry).toBool();
     musicOn = read(MusicOnEntry).toBool();
     musicFile = read(MusicFileEntry).toString();
+    fitToWindow = read(FitToWindowEntry).toBool();
 }
 
 void Settings::save() {
@@ -229,4 +231,5 @@ void Settings::save() {
     reg.writeValue(settingEntries[SoundOnEntry], {SettingKind::Boolean, soundOn});
     reg.writeValue(settingEntries[MusicOnEntry], {SettingKind::Boolean, musicOn});
     reg.writeValue(settingEntries[MusicFileEntry], {SettingKind::String, musicFile});
+    reg.writeValue(settingEntries[FitToWindowEntry], {SettingKind::Boolean, fitToWindow});
 }

@@ -40,6 +40,7 @@ enum SettingIndex {
     SoundOnEntry,
     MusicOnEntry,
     MusicFileEntry,
+    FitToWindowEntry,
     EntryCount
 };
 extern const std::array<SettingEntry, EntryCount> settingEntries;
@@ -60,9 +61,10 @@ struct Settings {
     BgrColor backColor;
     bool soundOn = false, musicOn = false;
     QString musicFile;
+    bool fitToWindow = false; // the board scaled down to show whole in the window
 
     // Fills every field, each from its stored value or its default. Creates nothing.
     void load();
-    // Writes all six values; a value that cannot be written is skipped.
+    // Writes every value; a value that cannot be written is skipped.
     void save();
 };

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -92,6 +94,34 @@ inline QStringList clippedLabels(QWidget *window) {
         }
         if (!fits)
             clipped << label->objectName() + QLatin1String(": ") + label->text();
+    }
+    return clipped;
+}
+
+// The headers and cells of a list whose text does not fit their column, as "row/column: text"
+// (the header's row is "header"). A cell may shorten its text when its tooltip shows it whole;
+// the columns in mayShorten are not looked at.
+inline QStringList clippedCells(QTreeView *view, const QList<int> &mayShorten = {}) {
+    QStringList clipped;
+    const QAbstractItemModel *model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int column = 0; column < model->columnCount(root); ++column) {
+        if (view->isColumnHidden(column) || mayShorten.contains(column))
+            continue;
+        if (view->header()->sectionSizeHint(column) > view->header()->sectionSize(column))
+            clipped << QStringLiteral("header/%1: %2")
+                           .arg(column)
+                           .arg(model->headerData(column, Qt::Horizontal).toString());
+        // The first column starts after the branch indicator, where there is one.
+        const int room = view->columnWidth(column) -
+                         (column == 0 && view->rootIsDecorated() ? view->indentation() : 0);
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex index = model->index(row, column, root);
+            const QString text = index.data().toString();
+            if (view->sizeHintForIndex(index).width() > room &&
+                index.data(Qt::ToolTipRole).toString() != text)
+                clipped << QStringLiteral("%1/%2: %3").arg(row).arg(column).arg(text);
+        }
     }
     return clipped;
 }

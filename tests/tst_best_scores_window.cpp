@@ -4,6 +4,7 @@
 #include "ScoreTestUtil.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -62,6 +63,7 @@ private slots:
     void letterCaseDecidesOrderWhateverTheTableOrder();
     void showingTwiceGivesSameLines();
     void listsAreReadOnly();
+    void everyCellReadsWhole();
 
 private:
     void show();
@@ -248,6 +250,44 @@ void TestBestScoresWindow::listsAreReadOnly() {
         QVERIFY(!list->isPersistentEditorOpen(item, 2));
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     }
+}
+
+// Regression: a 20-character name was cut off in its 100-pixel column. The path column may
+// lose its middle, its tooltip holding it whole; every other text is shown whole, at every
+// scale the tests run at.
+void TestBestScoresWindow::everyCellReadsWhole() {
+    const QString longPath =
+        QStringLiteral("/home/player/pictures/holidays/2025/mountain-lake-at-dawn.jpg");
+    const QStringList names{QStringLiteral("WWWWWWWWWWWWWWWWWWWW"),
+                            QStringLiteral("Jean-Christophe Dupo"),
+                            QStringLiteral("a") + QString(9, QChar(0xe9)), QString()};
+    for (int i = 0; i < names.size(); ++i)
+        scores->addScore(makeKey(i == 0 ? longPath : QStringLiteral("#Numeric"), 10, 3 + i),
+                         makeResult(names[i], 65535 - i, 99, 59, 59 - i));
+    // Measured while the window is on screen, its lists laid out.
+    QStringList clipped;
+    bool scrolls = false;
+    whenModal([&](QDialog *d) {
+        for (QTreeWidget *list : {moves(), times()}) {
+            clipped << clippedCells(list);
+            scrolls = scrolls || list->horizontalScrollBar()->maximum() > 0;
+        }
+        clipped << clippedLabels(d);
+        d->accept();
+    });
+    window->showScores(*scores);
+    QCOMPARE(clipped, QStringList());
+    QVERIFY(!scrolls);
+    for (QTreeWidget *list : {moves(), times()}) {
+        QCOMPARE(list->topLevelItemCount(), names.size());
+        for (const QString &name : names)
+            QCOMPARE(list->findItems(name, Qt::MatchExactly, 2).size(), 1);
+        QCOMPARE(list->findItems(longPath.left(50), Qt::MatchExactly, 0).constFirst()->toolTip(0),
+                 longPath.left(50));
+    }
+    // The same column widths in both lists keep a puzzle's moves and time on one line.
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(moves()->columnWidth(column), times()->columnWidth(column));
 }
 
 QTEST_MAIN(TestBestScoresWindow)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -251,6 +252,60 @@ protected:
 const QString home4x4 = QStringLiteral("1 2 3 4 / 5 6 7 8 / 9 10 11 12 / 13 14 15 .");
 const QString middle4x4 = QStringLiteral("1 2 3 4 / 5 . 6 7 / 9 10 11 8 / 13 14 15 12");
 
+// Pieces of one flat colour each, no two alike, every channel within 60..195 so the raised
+// edge's +50 and -50 are never capped: a scaled face is then known exactly.
+QRgb flatColour(int n) {
+    return qRgb(60 + n * 37 % 136, 60 + n * 71 % 136, 60 + n * 13 % 136);
+}
+
+QImage flatPieces(int columns, int rows, QSize piece) {
+    QImage image(columns * piece.width(), rows * piece.height(), QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            for (int py = 0; py < piece.height(); ++py)
+                for (int px = 0; px < piece.width(); ++px)
+                    image.setPixel(x * piece.width() + px, y * piece.height() + py,
+                                   flatColour(y * columns + x));
+    return image;
+}
+
+// What a view of flat pieces shows on each cell, at any scale: the one flat face whose colour
+// fills the cell within a raised edge one pixel wide, or the blank's colour; '?' for anything
+// else. Written as boardText() writes the board.
+QString shownFlatBoard(BoardView &view) {
+    const Board &board = *view.board();
+    const QImage shown = shownImage(view);
+    QStringList rows;
+    for (int y = 0; y < board.rows(); ++y) {
+        QStringList cells;
+        for (int x = 0; x < board.columns(); ++x) {
+            const QRect cell = view.cellRect({x, y});
+            const QImage onScreen = shown.copy(cell);
+            QStringList matches;
+            if (allOneColour(onScreen, board.blankColour()))
+                matches << QStringLiteral(".");
+            for (int n = 0; n < board.columns() * board.rows(); ++n) {
+                const QImage flat = plain(cell.width(), cell.height(), flatColour(n));
+                if (onScreen == expectedFace(flat, {0, 0}, cell.width(), cell.height()))
+                    matches << QString::number(n + 1);
+            }
+            cells << (matches.size() == 1 ? matches.first() : QStringLiteral("?"));
+        }
+        rows << cells.join(' ');
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+// The view painted into an image of the given pixel density, as a screen of that density shows
+// it.
+QImage renderedAt(BoardView &view, qreal ratio) {
+    QImage image(qCeil(view.width() * ratio), qCeil(view.height() * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    view.render(&image);
+    return image;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Source)
@@ -281,6 +336,15 @@ private slots:
     void slideByClicks();
     void slideRepaintsOnlySlidCells_data();
     void slideRepaintsOnlySlidCells();
+    void fitShowsWholeBoardScaledDown_data();
+    void fitShowsWholeBoardScaledDown();
+    void fitOffShowsPixelForPixelAgain();
+    void fittedViewFollowsTheBoard();
+    void fittedMarginsHitNothing_data();
+    void fittedMarginsHitNothing();
+    void numbersDrawnAtDeviceResolution_data();
+    void numbersDrawnAtDeviceResolution();
+    void pictureKeepsOnePicturePixelPerUnit();
     void clickMapsToPieceOnEachCell_data();
     void clickMapsToPieceOnEachCell();
     void pointsOffTheBoardHitNothing_data();
@@ -380,6 +444,10 @@ void TestBoard::faceIsCutRectangleWithRaisedEdge() {
                 }
                 const QImage expected = expectedFace(picture, {x, y}, w, h);
                 QVERIFY2(board.pieceFace({x, y}) == expected, where);
+                // The same edge raised in place, as faces drawn at other sizes get it.
+                QImage raised = picture.copy(x * w, y * h, w, h);
+                Board::raiseEdges(raised, raised.rect());
+                QVERIFY2(raised == expected, where);
                 QVERIFY2(onScreen == expected, where);
             }
     }
@@ -757,29 +825,282 @@ void TestBoard::slideRepaintsOnlySlidCells() {
     QVERIFY(!shownBoard(*m_view).contains('?'));
 }
 
+void TestBoard::fitShowsWholeBoardScaledDown_data() {
+    QTest::addColumn<QSize>("piece");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("cell");
+    QTest::newRow("1200 x 900 in the window's play area")
+        << QSize(300, 225) << 4 << 4 << QSize(590, 420) << 420 / 900.0 << QSize(140, 105);
+    QTest::newRow("tall picture, 3 x 4")
+        << QSize(100, 300) << 3 << 4 << QSize(400, 300) << 0.25 << QSize(25, 75);
+    QTest::newRow("uneven scale, 5 x 3")
+        << QSize(97, 61) << 5 << 3 << QSize(301, 500) << 301 / 485.0 << QSize(60, 37);
+    QTest::newRow("smaller than the area: never scaled up")
+        << QSize(50, 25) << 4 << 4 << QSize(400, 300) << 1.0 << QSize(50, 25);
+    QTest::newRow("just as large as the area")
+        << QSize(100, 75) << 4 << 4 << QSize(400, 300) << 1.0 << QSize(100, 75);
+    QTest::newRow("a strip of an area")
+        << QSize(300, 225) << 4 << 4 << QSize(590, 10) << 10 / 900.0 << QSize(3, 2);
+}
+
+// Fitted, the whole board shows inside the view, scaled down only, its proportions kept, centred,
+// each face with its raised edge one pixel wide, and the window's background around it.
+void TestBoard::fitShowsWholeBoardScaledDown() {
+    QFETCH(QSize, piece);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QSize, area);
+    QFETCH(double, scale);
+    QFETCH(QSize, cell);
+    Board &board = *m_board;
+    board.loadFromImage(flatPieces(columns, rows, piece), columns, rows);
+    board.scramble();
+    m_view->setFitToWindow(true);
+    m_view->resize(area);
+    QCOMPARE(m_view->size(), area); // the host sizes a fitted view, not the board
+    QCOMPARE(m_view->scale(), scale);
+    const QSize boardSize(columns * cell.width(), rows * cell.height());
+    const QPoint origin((area.width() - boardSize.width()) / 2,
+                        (area.height() - boardSize.height()) / 2);
+    QVERIFY(m_view->rect().contains(QRect(origin, boardSize)));
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            QCOMPARE(m_view->cellRect({x, y}),
+                     QRect(origin + QPoint(x * cell.width(), y * cell.height()), cell));
+    QCOMPARE(shownFlatBoard(*m_view), boardText(board));
+    QImage around = shownImage(*m_view);
+    const QColor window = m_view->palette().window().color();
+    QPainter(&around).fillRect(QRect(origin, boardSize), window);
+    QVERIFY(allOneColour(around, window.rgb()));
+}
+
+// Off again, the board shows pixel for pixel, as it did before the fit.
+void TestBoard::fitOffShowsPixelForPixelAgain() {
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(1200, 900, 7), 4, 4);
+    board.scramble();
+    const QImage before = shownImage(*m_view);
+    QCOMPARE(before.size(), QSize(1200, 900));
+    QVERIFY(!shownBoard(*m_view).contains('?'));
+
+    m_view->setFitToWindow(true);
+    m_view->resize(590, 420);
+    QVERIFY(m_view->scale() < 1);
+    QCOMPARE(shownImage(*m_view).size(), QSize(590, 420));
+
+    m_view->setFitToWindow(false);
+    QCOMPARE(m_view->size(), QSize(1200, 900));
+    QCOMPARE(m_view->scale(), 1.0);
+    QCOMPARE(m_view->cellRect({1, 2}), QRect(300, 450, 300, 225));
+    QVERIFY(shownImage(*m_view) == before);
+}
+
+// The scaled faces are kept from one paint to the next; whatever the board changes shows at
+// once, as a view painting them for the first time shows it.
+void TestBoard::fittedViewFollowsTheBoard() {
+    Board &board = *m_board;
+    m_view->setFitToWindow(true);
+    m_view->resize(300, 300);
+    auto asFreshView = [&] {
+        BoardView fresh(&board);
+        fresh.setFitToWindow(true);
+        fresh.resize(m_view->size());
+        return shownImage(fresh) == shownImage(*m_view);
+    };
+    board.loadFromImage(flatPieces(4, 4, QSize(200, 200)), 4, 4);
+    board.reset();
+    QCOMPARE(shownFlatBoard(*m_view), home4x4);
+    board.setScrambled(true);
+    QCOMPARE(board.click({0, 3}), Board::ClickResult::Moved);
+    QCOMPARE(shownFlatBoard(*m_view), "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15");
+    board.setBlankColour(qRgb(0, 0, 0));
+    QCOMPARE(shownFlatBoard(*m_view), "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15");
+
+    // Another picture of the same size, on the same grid.
+    board.loadFromImage(flatPieces(4, 4, QSize(200, 200)).mirrored(false, true), 4, 4);
+    board.reset();
+    QCOMPARE(shownFlatBoard(*m_view), "13 14 15 16 / 9 10 11 12 / 5 6 7 8 / 1 2 3 .");
+    QVERIFY(asFreshView());
+    // The same picture on another grid, then the numbers.
+    const QImage picture = board.picture();
+    board.loadFromImage(picture, 3, 5);
+    board.scramble();
+    QVERIFY(asFreshView());
+    board.loadNumbered(4, 4);
+    board.reset();
+    QVERIFY(asFreshView());
+    m_view->resize(170, 130);
+    QVERIFY(asFreshView());
+}
+
+void TestBoard::fittedMarginsHitNothing_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QPoint>("cell"); // (-1, -1): none
+    // 3 x 5 cells of 40 x 30 shown at two thirds: 26 x 20, from x 111 in a 300 x 100 view.
+    QTest::newRow("left margin") << QPoint(110, 50) << QPoint(-1, -1);
+    QTest::newRow("first column's first pixel") << QPoint(111, 50) << QPoint(0, 2);
+    QTest::newRow("last column's last pixel") << QPoint(188, 50) << QPoint(2, 2);
+    QTest::newRow("right margin") << QPoint(189, 50) << QPoint(-1, -1);
+    QTest::newRow("bottom-right of the view") << QPoint(299, 99) << QPoint(-1, -1);
+    QTest::newRow("bottom row") << QPoint(150, 99) << QPoint(1, 4);
+    QTest::newRow("below the view") << QPoint(150, 100) << QPoint(-1, -1);
+}
+
+void TestBoard::fittedMarginsHitNothing() {
+    QFETCH(QPoint, point);
+    QFETCH(QPoint, cell);
+    Board &board = *m_board;
+    board.loadFromImage(noisePicture(121, 152), 3, 5);
+    board.reset();
+    board.setScrambled(true);
+    m_view->setFitToWindow(true);
+    m_view->resize(300, 100);
+    QCOMPARE(m_view->cellAt(point), toCell(cell));
+    if (cell.x() >= 0)
+        return;
+    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    clickAt(*m_view, point);
+    QCoreApplication::processEvents();
+    QCOMPARE(moved.size() + asked.size(), 0);
+    QCOMPARE(boardText(board), "1 2 3 / 4 5 6 / 7 8 9 / 10 11 12 / 13 14 .");
+}
+
+void TestBoard::numbersDrawnAtDeviceResolution_data() {
+    QTest::addColumn<double>("ratio"); // 0: the screen's own
+    QTest::addColumn<QSize>("area");   // fitted into it; invalid: not fitted
+    QTest::addColumn<int>("cell");     // one square, in device pixels
+    QTest::newRow("screen") << 0.0 << QSize() << 0;
+    QTest::newRow("2") << 2.0 << QSize() << 100;
+    QTest::newRow("1.5") << 1.5 << QSize() << 75;
+    QTest::newRow("2, fitted at three quarters") << 2.0 << QSize(150, 150) << 75;
+    QTest::newRow("1, fitted at three fifths") << 1.0 << QSize(120, 120) << 30;
+}
+
+// On a screen of more pixels per unit, and scaled to fit, the numbers are drawn again at the size
+// they show, on whole device pixels with an edge one device pixel wide: the digits stay sharp,
+// never a bitmap stretched to size.
+void TestBoard::numbersDrawnAtDeviceResolution() {
+    QFETCH(double, ratio);
+    QFETCH(QSize, area);
+    QFETCH(int, cell);
+    Board &board = *m_board;
+    board.setBlankColour(qRgb(0, 255, 0));
+    board.loadNumbered(4, 4);
+    board.reset();
+    if (area.isValid()) {
+        m_view->setFitToWindow(true);
+        m_view->resize(area);
+    }
+    QImage shown;
+    if (ratio == 0) {
+        ratio = m_view->devicePixelRatioF();
+        cell = qRound(50 * ratio);
+        shown = m_view->grab().toImage();
+    } else {
+        shown = renderedAt(*m_view, ratio);
+    }
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(4 * cell, 4 * cell));
+
+    // The board drawn afresh at the size it shows, each face raised by one device pixel.
+    const QImage afresh = Board::numberedGrid(4, 4, QSize(cell, cell));
+    QCOMPARE(afresh.size(), shown.size());
+    QCOMPARE(afresh.pixel(cell / 10, cell / 10), qRgb(255, 153, 153));
+    QCOMPARE(afresh.pixel(cell + cell / 10, cell / 10), qRgb(153, 153, 255));
+    const QImage nearest =
+        board.picture().scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage smooth =
+        board.picture().scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const QByteArray where = QStringLiteral("square %1,%2").arg(x).arg(y).toLatin1();
+            const QRect square(x * cell, y * cell, cell, cell);
+            if (Cell{x, y} == board.blankHome()) {
+                QVERIFY2(allOneColour(shown.copy(square), qRgb(0, 255, 0)), where);
+                continue;
+            }
+            QVERIFY2(shown.copy(square) == expectedFace(afresh, {x, y}, cell, cell), where);
+            if (ratio == 1 && !area.isValid())
+                continue;
+            // Inside the edge, the digit differs from the pixel-for-pixel one stretched to size.
+            const QRect inside = square.adjusted(2, 2, -2, -2);
+            int fromNearest = 0, fromSmooth = 0;
+            for (int py = inside.top(); py <= inside.bottom(); ++py)
+                for (int px = inside.left(); px <= inside.right(); ++px) {
+                    fromNearest += shown.pixel(px, py) != nearest.pixel(px, py);
+                    fromSmooth += shown.pixel(px, py) != smooth.pixel(px, py);
+                }
+            QVERIFY2(fromNearest > cell / 2, where);
+            QVERIFY2(fromSmooth > cell / 2, where);
+        }
+}
+
+// At a pixel density above 1 a picture still shows one picture pixel per unit of the view, each
+// repeated over the screen's pixels, as long as it is not fitted.
+void TestBoard::pictureKeepsOnePicturePixelPerUnit() {
+    Board &board = *m_board;
+    const QImage picture = noisePicture(160, 120, 3);
+    board.loadFromImage(picture, 4, 4);
+    board.reset();
+    QCOMPARE(m_view->size(), QSize(160, 120));
+    QCOMPARE(m_view->scale(), 1.0);
+    const QImage shown = renderedAt(*m_view, 2).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(320, 240));
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            if (x % 40 == 0 || x % 40 == 39 || y % 30 == 0 || y % 30 == 29 || (x >= 120 && y >= 90))
+                continue; // the raised edges and the blank
+            for (const QPoint device : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y + 1)})
+                QVERIFY2(shown.pixel(device) == picture.pixel(x, y),
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
+}
+
 void TestBoard::clickMapsToPieceOnEachCell_data() {
     QTest::addColumn<QPointF>("spot"); // within the cell, from (0, 0) top-left to (1, 1)
-    QTest::newRow("top-left corner") << QPointF(0, 0);
-    QTest::newRow("top-right corner") << QPointF(1, 0);
-    QTest::newRow("bottom-left corner") << QPointF(0, 1);
-    QTest::newRow("bottom-right corner") << QPointF(1, 1);
-    QTest::newRow("centre") << QPointF(0.5, 0.5);
+    QTest::addColumn<bool>("fitted");
+    for (const bool fitted : {false, true}) {
+        const char *how = fitted ? ", fitted" : "";
+        QTest::addRow("top-left corner%s", how) << QPointF(0, 0) << fitted;
+        QTest::addRow("top-right corner%s", how) << QPointF(1, 0) << fitted;
+        QTest::addRow("bottom-left corner%s", how) << QPointF(0, 1) << fitted;
+        QTest::addRow("bottom-right corner%s", how) << QPointF(1, 1) << fitted;
+        QTest::addRow("centre%s", how) << QPointF(0.5, 0.5) << fitted;
+    }
 }
 
 // 3 columns and 5 rows of pieces 40 wide and 30 high, from a picture one pixel too wide and two
-// too high: a click anywhere on a cell acts on the piece standing there and no other.
+// too high: a click anywhere on a cell acts on the piece standing there and no other, pixel for
+// pixel or fitted into a 100 x 100 view, where the cells show 26 x 20 from x 11.
 void TestBoard::clickMapsToPieceOnEachCell() {
     QFETCH(QPointF, spot);
+    QFETCH(bool, fitted);
     Board &board = *m_board;
     board.loadFromImage(noisePicture(121, 152), 3, 5);
     QCOMPARE(m_view->size(), QSize(120, 150));
+    if (fitted) {
+        m_view->setFitToWindow(true);
+        m_view->resize(100, 100);
+    }
+    // At another pixel density (a run with QT_SCALE_FACTOR) the fitted cells are whole device
+    // pixels, not whole units: only their centres are sure to be theirs.
+    const bool onePixelPerUnit = m_view->devicePixelRatioF() == 1;
     QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x) {
             const QByteArray where = QStringLiteral("cell %1,%2").arg(x).arg(y).toLatin1();
-            const QPoint point(x * 40 + qRound(spot.x() * 39), y * 30 + qRound(spot.y() * 29));
+            const QRect rect = m_view->cellRect({x, y});
+            if (!fitted)
+                QCOMPARE(rect, QRect(x * 40, y * 30, 40, 30));
+            else if (onePixelPerUnit)
+                QCOMPARE(rect, QRect(11 + x * 26, y * 20, 26, 20));
+            const QPoint point = rect.topLeft() + QPoint(qRound(spot.x() * (rect.width() - 1)),
+                                                         qRound(spot.y() * (rect.height() - 1)));
             QCOMPARE(m_view->cellAt(point), (Cell{x, y}));
-            QCOMPARE(m_view->cellRect({x, y}), QRect(x * 40, y * 30, 40, 30));
 
             // Bring the blank into this cell's column (or row, on its own cell), so the click
             // must slide; what the rules do for this cell is what the click must do.
@@ -800,7 +1121,8 @@ void TestBoard::clickMapsToPieceOnEachCell() {
             QVERIFY2(arrangementOf(board.rules()) == arrangementOf(expected), where);
             QVERIFY2(board.position(board.blankHome()) == (Cell{x, y}), where);
             QVERIFY2(board.position(piece) != (Cell{x, y}), where);
-            QVERIFY2(!shownBoard(*m_view).contains('?'), where);
+            if (!fitted && onePixelPerUnit)
+                QVERIFY2(!shownBoard(*m_view).contains('?'), where);
         }
 }
 

@@ -71,6 +71,11 @@ void TestFixedText::copyText() {
     QCOMPARE(dest.at(lastIndex + 1), '#');
     // Whatever was stored must decode without a replacement character.
     QVERIFY(!fieldText(dest.constData(), lastIndex + 1).contains(QChar::ReplacementCharacter));
+    // What an edit box lets the player type is exactly what is stored: fittingLength measures
+    // the same start that copyPadded keeps.
+    const qsizetype kept = fittingLength(source, lastIndex + 1);
+    QCOMPARE(source.left(kept).toLocal8Bit().leftJustified(lastIndex + 1, '\0'), expected);
+    QCOMPARE(fieldText(dest.constData(), lastIndex + 1), source.left(kept));
 }
 
 void TestFixedText::fieldTextOfFields_data() {

@@ -23,12 +23,18 @@ QByteArray nameBytes(const ScoreRecord &record) {
     return QByteArray(record.playerName, sizeof(record.playerName));
 }
 
+// Types text key by key, letters outside ASCII included, as a keyboard would.
+void typeInto(QWidget *box, const QString &text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Types Name into the box, replacing what it proposes, and confirms with the OK button.
 void typeAndConfirm(const QString &name) {
     whenModal([name](QDialog *d) {
         nameBox(d)->selectAll();
         QTest::keyClick(nameBox(d), Qt::Key_Delete);
-        QTest::keyClicks(nameBox(d), name);
+        typeInto(nameBox(d), name);
         d->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
 }
@@ -42,6 +48,8 @@ private slots:
     void headlineTimeAndMoves();
     void okStoresPaddedName_data();
     void okStoresPaddedName();
+    void pastedNameMustFitTheField_data();
+    void pastedNameMustFitTheField();
     void enterInNameBoxConfirms();
     void acceptedNameIsProposedNextTime();
     void cancelRecordsNothing_data();
@@ -98,6 +106,16 @@ void TestNewBestDialog::okStoresPaddedName_data() {
     QTest::newRow("typing stops at 20")
         << "abcdefghijklmnopqrstuvwxyz"
         << "abcdefghijklmnopqrst" << QByteArray("abcdefghijklmnopqrst");
+    // The field holds 20 bytes of the local 8-bit encoding (UTF-8 under Qt 6 on Unix, whatever
+    // the locale): an accented letter takes two of them.
+    const QString accented = QStringLiteral("a") + QString(19, QChar(0xe9));
+    QTest::newRow("a and 19 accented letters stop at the last that fits")
+        << accented << accented.left(10) << accented.left(10).toUtf8() + QByteArray(1, '\0');
+    QTest::newRow("a refused letter leaves room for a shorter one")
+        << QString(19, 'x') + QChar(0xe9) + 'y' << QString(19, 'x') + 'y'
+        << QByteArray(19, 'x') + 'y';
+    QTest::newRow("three-byte letters") << QString(8, QChar(0x20ac)) << QString(6, QChar(0x20ac))
+                                        << QString(6, QChar(0x20ac)).toUtf8() + QByteArray(2, '\0');
 }
 
 void TestNewBestDialog::okStoresPaddedName() {
@@ -115,6 +133,36 @@ void TestNewBestDialog::okStoresPaddedName() {
     QCOMPARE(dialog.m_lastName, accepted);
     // Only the name changes: moves, time and date stay as the game filled them.
     QVERIFY(std::memcmp(&record, &expected, sizeof(record)) == 0);
+}
+
+// A name pasted in whole that the field cannot hold is refused, never cut later.
+void TestNewBestDialog::pastedNameMustFitTheField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("accepted");
+    const QString smiley = QString::fromUtf8("\xf0\x9f\x98\x80"); // four bytes
+    QTest::newRow("four-byte letter fits the last four bytes")
+        << QString(16, 'x') << smiley << QString(16, 'x') + smiley;
+    QTest::newRow("four-byte letter with three bytes left")
+        << QString(17, 'x') << smiley << QString(17, 'x');
+    QTest::newRow("accented paste too long")
+        << QStringLiteral("ab") << QString(10, QChar(0xe9)) << QStringLiteral("ab");
+}
+
+void TestNewBestDialog::pastedNameMustFitTheField() {
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, accepted);
+    NewBestDialog dialog;
+    ScoreRecord record = makeResult(QString(20, 'x'), 40, 0, 0, 9, 46000.5);
+    whenModal([&](QDialog *d) {
+        typeInto(nameBox(d), typed);
+        nameBox(d)->insert(pasted);
+        d->accept();
+    });
+    QCOMPARE(dialog.execute(3, record), 1);
+    QCOMPARE(dialog.m_lastName, accepted);
+    QCOMPARE(nameBytes(record), accepted.toUtf8().leftJustified(20, '\0'));
 }
 
 void TestNewBestDialog::enterInNameBoxConfirms() {

@@ -4,15 +4,22 @@
 #include "ThumbnailWindow.h"
 
 #include <QColorDialog>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTreeView>
+#include <QWindow>
 
 class TestPictureSources : public MainFixture {
     Q_OBJECT
@@ -99,8 +106,81 @@ class TestPictureSources : public MainFixture {
         return view->grab(view->cellRect(main.board()->position(home))).toImage();
     }
 
+    // The board's rectangle in the play area's visible part.
+    static QRect shownBoardRect(const MainWindow &main) {
+        const BoardView *view = main.boardView();
+        const Board *board = main.board();
+        const QRect cells = view->cellRect({0, 0}).united(
+            view->cellRect({board->columns() - 1, board->rows() - 1}));
+        return QRect(view->mapTo(main.playArea()->viewport(), cells.topLeft()), cells.size());
+    }
+
+    static bool scrollBarsShown(const MainWindow &main) {
+        return main.playArea()->horizontalScrollBar()->isVisible() ||
+               main.playArea()->verticalScrollBar()->isVisible();
+    }
+
+    // Drags data over the board view and drops it there, as a file manager does; whether the
+    // window took the drag and the drop.
+    static std::pair<bool, bool> dropOnBoard(MainWindow &main, QMimeData *data) {
+        BoardView *view = main.boardView();
+        const QPoint at = view->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(view, &enter);
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(view, &drop);
+        return {enter.isAccepted(), drop.isAccepted()};
+    }
+
+    static QMimeData *urlsData(const QList<QUrl> &urls) {
+        auto *data = new QMimeData;
+        data->setUrls(urls);
+        return data;
+    }
+
     static QRgb blankPixel(const MainWindow &main) {
         return shownPiece(main, main.board()->blankHome()).pixel(0, 0);
+    }
+
+    // Where each piece stands, home by home.
+    static QList<Cell> positions(const MainWindow &main) {
+        QList<Cell> cells;
+        const Board *board = main.board();
+        for (int y = 0; y < board->rows(); ++y)
+            for (int x = 0; x < board->columns(); ++x)
+                cells << board->position({x, y});
+        return cells;
+    }
+
+    // What a failed command must leave as it was: the puzzle, its arrangement, its moves, its
+    // time and its identity.
+    struct GameState {
+        QList<Cell> positions;
+        qint64 pictureKey;
+        QSize grid;
+        int moves;
+        qint64 seconds;
+        bool playing;
+        bool numbered;
+        QByteArray key;
+
+        explicit GameState(const MainWindow &main)
+            : positions(TestPictureSources::positions(main)),
+              pictureKey(main.board()->picture().cacheKey()),
+              grid(main.board()->columns(), main.board()->rows()), moves(main.moveCount()),
+              seconds(main.playTime()), playing(main.playing()), numbered(main.numberedTiles()),
+              key(reinterpret_cast<const char *>(&main.currentKey()), sizeof(PuzzleKey)) {}
+        bool operator==(const GameState &) const = default;
+    };
+
+    // A game in play: one move made and two seconds on the clock.
+    void startGame(MainWindow &main) {
+        startFromHome(main);
+        click(main, main.columns() - 2, main.rows() - 1);
+        main.onClockTick();
+        main.onClockTick();
     }
 
 private slots:
@@ -155,48 +235,51 @@ private slots:
         QCOMPARE(across->value(), 0);
     }
 
-    void brokenPictureShowsMessageAndLeavesEmptyBoard_data() {
+    void brokenPictureKeepsTheGame_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray();
-        QTest::newRow("garbage jpg") << "garbage.jpg" << QByteArray("not a picture at all");
-        QTest::newRow("truncated jpg") << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946");
+        QTest::addColumn<bool>("pictureGame"); // else the numbered tiles are being played
+        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray() << false;
+        QTest::newRow("garbage jpg")
+            << "garbage.jpg" << QByteArray("not a picture at all") << false;
+        QTest::newRow("truncated jpg")
+            << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946") << false;
         QTest::newRow("icon") << "icon.ico"
-                              << QByteArray::fromHex("000001000100101000000100200068040000");
-        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf");
-        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello");
+                              << QByteArray::fromHex("000001000100101000000100200068040000")
+                              << false;
+        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf") << false;
+        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello") << false;
+        QTest::newRow("garbage jpg during a picture game")
+            << "garbage.jpg" << QByteArray("not a picture at all") << true;
     }
 
-    void brokenPictureShowsMessageAndLeavesEmptyBoard() {
+    // Regression: a file that could not be opened threw away the puzzle being played.
+    void brokenPictureKeepsTheGame() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, pictureGame);
         const QString path = writeBytes(name, bytes);
         auto main = makeWindow();
-        startFromHome(*main);
-        click(*main, 2, 3); // the clock runs
-        const PuzzleKey keyBefore = main->currentKey();
+        if (pictureGame)
+            openPicture(*main, writePicture("Photo.bmp", QSize(300, 240)));
+        startGame(*main);
+        const GameState before(*main);
+        const QString timeShown = main->statusPanel(0)->text();
+
         QString Error;
         open(*main, path, Error);
         QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
         QVERIFY(m_sounds.contains("beep-error"));
-        QVERIFY(!main->board()->isLoaded());
-        QCOMPARE(shownPieces(*main), 0);
-        QCOMPARE(QByteArray(main->currentKey().puzzleName, 50),
-                 QByteArray(keyBefore.puzzleName, 50));
-        // The clock goes on; New game and Scramble do nothing to the empty board.
-        QVERIFY(main->playing());
-        main->onClockTick();
-        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:01"));
-        main->newGameAction->trigger();
-        main->scrambleAction->trigger();
-        QVERIFY(!main->board()->isLoaded());
-        QCOMPARE(main->moveCount(), 1);
-        // The numbered tiles recover.
-        main->numberedTilesAction->trigger();
         QVERIFY(main->board()->isLoaded());
-        QVERIFY(!main->playing());
-        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:00"));
+        QVERIFY(GameState(*main) == before);
+        QCOMPARE(main->statusPanel(0)->text(), timeShown);
         QCOMPARE(shownPieces(*main), 16);
+        // The game goes on where it was: the clock runs and the pieces still slide (the one
+        // above the blank, which does not solve the puzzle).
+        main->onClockTick();
+        QCOMPARE(main->playTime(), before.seconds + 1);
+        click(*main, main->columns() - 2, main->rows() - 2);
+        QCOMPARE(main->moveCount(), before.moves + 1);
     }
 
     void newSizeRebuildsSamePicture() {
@@ -228,17 +311,20 @@ private slots:
         QCOMPARE(main->currentKey().rows, 5);
     }
 
-    // Regression: a grid with more pieces than the picture has pixels ended the program.
+    // Regression: a grid with more pieces than the picture has pixels ended the program; then
+    // it spoke of a file that could not be opened, and kept the refused counts for the next
+    // puzzle and the next size dialog.
     void newSizeTooBigForPictureKeepsTheGame() {
         const QString path = writePicture("Tiny.bmp", QSize(4, 4));
         auto main = makeWindow();
         openPicture(*main, path);
         QVERIFY(main->board()->isLoaded());
-        startFromHome(*main);
-        click(*main, 2, 3);
+        startGame(*main);
+        const GameState before(*main);
         QString Error;
         whenModal([&](QWidget *modal) {
             modal->findChild<QSpinBox *>("columnsSpin")->setValue(5);
+            modal->findChild<QSpinBox *>("rowsSpin")->setValue(6);
             modal->findChild<QPushButton *>("okButton")->click();
             whenModal([&](QWidget *next) {
                 Error = qobject_cast<QMessageBox *>(next)->text();
@@ -246,13 +332,24 @@ private slots:
             });
         });
         main->gridSizeAction->trigger();
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
-        QCOMPARE(main->columns(), 5);
-        QCOMPARE(main->board()->columns(), 4);
-        QVERIFY(main->board()->isLoaded());
-        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(Error, QString("The picture is too small for 5 x 6 pieces."));
+        QVERIFY(m_sounds.contains("beep-error"));
+        QVERIFY(GameState(*main) == before);
+        QCOMPARE(main->columns(), 4);
+        QCOMPARE(main->rows(), 4);
         QCOMPARE(shownPieces(*main), 16);
-        QCOMPARE(main->currentKey().columns, 4);
+        // The size dialog offers the counts in force, and the next puzzle is built with them.
+        QSize offered;
+        whenModal([&](QWidget *modal) {
+            offered = QSize(modal->findChild<QSpinBox *>("columnsSpin")->value(),
+                            modal->findChild<QSpinBox *>("rowsSpin")->value());
+            modal->findChild<QPushButton *>("cancelButton")->click();
+        });
+        main->gridSizeAction->trigger();
+        QCOMPARE(offered, QSize(4, 4));
+        main->numberedTilesAction->trigger();
+        QCOMPARE(main->board()->columns(), 4);
+        QCOMPARE(main->board()->rows(), 4);
     }
 
     void markupInAPathIsShownAsWritten() {
@@ -274,7 +371,165 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
     }
 
+    // A photo larger than the window: fitted, it shows whole without scroll bars and plays by
+    // clicks on its scaled cells; unfitted, it shows pixel for pixel again.
+    void fitToWindowShowsTheWholePicture() {
+        const QString path = writePicture("Big.bmp", QSize(1200, 900));
+        auto main = makeWindow();
+        QCOMPARE(main->frameGeometry().size(), QSize(606, 452));
+        QVERIFY(!main->fitToWindowAction->isChecked());
+        main->fitToWindowAction->trigger();
+        QVERIFY(main->fitToWindowAction->isChecked());
+        openPicture(*main, path);
+        QCoreApplication::processEvents();
+        QVERIFY(main->boardView()->scale() < 1);
+        QVERIFY(!scrollBarsShown(*main));
+        QVERIFY(main->playArea()->viewport()->rect().contains(shownBoardRect(*main)));
+
+        startFromHome(*main);
+        click(*main, 1, 3); // two cells left of the blank: both slide
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(main->board()->position({1, 3}), (Cell{2, 3}));
+        QCOMPARE(main->board()->position(main->board()->blankHome()), (Cell{1, 3}));
+
+        // The fit follows the window.
+        const double before = main->boardView()->scale();
+        main->resize(900, 700);
+        QTRY_VERIFY(main->boardView()->scale() > before);
+        QVERIFY(!scrollBarsShown(*main));
+        QVERIFY(main->playArea()->viewport()->rect().contains(shownBoardRect(*main)));
+        main->resize(606, 452);
+
+        main->fitToWindowAction->trigger();
+        QCoreApplication::processEvents();
+        BoardView *view = main->boardView();
+        QCOMPARE(view->scale(), 1.0);
+        QCOMPARE(view->size(), QSize(1200, 900));
+        QTRY_VERIFY(scrollBarsShown(*main));
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const Cell at = main->board()->position({x, y});
+                const QImage expected = Cell{x, y} == main->board()->blankHome()
+                                            ? shown.copy(view->cellRect(at))
+                                            : main->board()->pieceFace({x, y});
+                QVERIFY2(shown.copy(view->cellRect(at)) == expected,
+                         qPrintable(QStringLiteral("piece %1,%2").arg(x).arg(y)));
+            }
+    }
+
+    void fitToWindowIsKeptBetweenRuns() {
+        const QString path = writePicture("Big.bmp", QSize(1200, 900));
+        {
+            auto main = makeWindow();
+            // A check command of the Options menu, off at first.
+            QAction *fit = main->fitToWindowAction;
+            QCOMPARE(fit->text(), QString("Fit to window"));
+            QCOMPARE(fit->statusTip(), QString("Shows the whole puzzle inside the window"));
+            QVERIFY(fit->isCheckable());
+            QVERIFY(main->optionsMenu->actions().contains(fit));
+            QVERIFY(!fit->isChecked());
+            QVERIFY(!main->boardView()->fitToWindow());
+            fit->trigger();
+        }
+        QCOMPARE(storedSettings()->value("FitToWindow").toString(), QString("1"));
+        auto main = makeWindow();
+        QVERIFY(main->fitToWindowAction->isChecked());
+        QVERIFY(main->boardView()->fitToWindow());
+        openPicture(*main, path);
+        QCoreApplication::processEvents();
+        QVERIFY(main->boardView()->scale() < 1);
+        QVERIFY(!scrollBarsShown(*main));
+    }
+
+    void droppedPictureOpensAsOpenImageWould() {
+        const QString path = writePicture("Photo.jpg", QSize(320, 240), "jpg");
+        auto main = makeWindow();
+        startFromHome(*main);
+        click(*main, 2, 3); // a game in play is replaced, as Open image replaces it
+        std::unique_ptr<QMimeData> data(urlsData({QUrl::fromLocalFile(path)}));
+        QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(true, true));
+        QTRY_VERIFY(!main->numberedTiles());
+        const Board *board = main->board();
+        QVERIFY(board->isLoaded());
+        QCOMPARE(board->picture().size(), QSize(320, 240));
+        QVERIFY(board->isSolved());
+        QVERIFY(!main->playing());
+        QCOMPARE(main->moveCount(), 0);
+        QCOMPARE(fieldText(main->currentKey().puzzleName, 50), path.left(50));
+        QCOMPARE(shownPieces(*main), 16);
+    }
+
+    void droppedBrokenFileShowsTheOpenError() {
+        const QString path = writeBytes("broken.jpg", QByteArray("not a picture at all"));
+        auto main = makeWindow();
+        startGame(*main);
+        const GameState before(*main);
+        QString error;
+        whenModal([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                error = box->text();
+                box->accept();
+            }
+        });
+        std::unique_ptr<QMimeData> data(urlsData({QUrl::fromLocalFile(path)}));
+        QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(true, true));
+        // The message waits until the drop is over.
+        QCOMPARE(error, QString());
+        QTRY_COMPARE(error,
+                     QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(m_sounds.contains("beep-error"));
+        // The game being played goes on as it was.
+        QVERIFY(main->board()->isLoaded());
+        QVERIFY(GameState(*main) == before);
+    }
+
+    void dropOfAnythingElseIsIgnored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text") << "text";
+        QTest::newRow("two pictures") << "two";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a remote picture") << "remote";
+        QTest::newRow("a missing file") << "missing";
+        QTest::newRow("an empty list") << "empty";
+    }
+
+    void dropOfAnythingElseIsIgnored() {
+        QFETCH(QString, kind);
+        const QString first = writePicture("First.jpg", QSize(320, 240), "jpg");
+        const QString second = writePicture("Second.bmp", QSize(200, 100));
+        auto data = std::make_unique<QMimeData>();
+        if (kind == "text")
+            data->setText(first);
+        else if (kind == "two")
+            data->setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+        else if (kind == "folder")
+            data->setUrls({QUrl::fromLocalFile(programDir() + "Samples")});
+        else if (kind == "remote")
+            data->setUrls({QUrl("https://example.com/First.jpg")});
+        else if (kind == "missing")
+            data->setUrls({QUrl::fromLocalFile(programDir() + "Samples/Gone.jpg")});
+        else
+            data->setUrls({});
+        auto main = makeWindow();
+        bool boxShown = false;
+        whenModal(
+            [&](QWidget *modal) {
+                boxShown = true;
+                qobject_cast<QDialog *>(modal)->reject();
+            },
+            30);
+        QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(false, false));
+        QTest::qWait(400);
+        QVERIFY(!boxShown);
+        QVERIFY(main->numberedTiles());
+        QVERIFY(m_sounds.isEmpty());
+        QCOMPARE(fieldText(main->currentKey().puzzleName, 50), QString("#Numeric"));
+    }
+
     void backgroundColourRepaintsBlankOnly() {
+        // The stored colour, as $00BBGGRR.
+        storedSettings()->setValue("BackColor", 0x00605040);
         auto main = makeWindow();
         startFromHome(*main);
         click(*main, 2, 3);
@@ -288,7 +543,8 @@ private slots:
             dialog->accept();
         });
         main->blankColourAction->trigger();
-        QCOMPARE(opened, QColor(Qt::black));
+        // Regression: the dialog opened on black, not on the blank's colour.
+        QCOMPARE(opened, QColor(0x40, 0x50, 0x60));
         QCOMPARE(blankPixel(*main), qRgb(10, 20, 30));
         QCOMPARE(main->board()->blankColour(), qRgb(10, 20, 30));
         QVERIFY(main->playing());
@@ -314,7 +570,14 @@ private slots:
         QCOMPARE(preview->frameGeometry().size(), QSize(100, 100));
 
         openPicture(*main, path);
-        QCOMPARE(preview->frameGeometry().size(), QSize(320, 240));
+        // Half the picture (within half the screen), frame included, its client area in the
+        // picture's proportions.
+        const QSize screen = main->screen()->availableGeometry().size();
+        const QSize limit(std::min(641, screen.width()) / 2, std::min(481, screen.height()) / 2);
+        const QSize outer = preview->frameGeometry().size();
+        QVERIFY(outer.width() <= limit.width() && outer.height() <= limit.height());
+        QVERIFY(outer.width() == limit.width() || outer.height() == limit.height());
+        QVERIFY(std::abs(preview->width() * 481 - preview->height() * 641) <= 641);
         chooseSize(*main, 3, 3, true);
         QVERIFY(preview->isVisible());
 
@@ -329,6 +592,73 @@ private slots:
         // Hidden, it stays hidden through a rebuild.
         main->numberedTilesAction->trigger();
         QVERIFY(!preview->isVisible());
+    }
+
+    // Regression: the picture dialog cut its Size, Type and Date columns (and their headers)
+    // to a few letters beside the preview.
+    void pictureDialogColumnsReadWhole() {
+        writePicture("Photo.bmp", QSize(300, 240));
+        writePicture("A picture whose name is long enough to be shortened.bmp", QSize(30, 24));
+        auto main = makeWindow();
+        QStringList clipped;
+        int names = 0;
+        whenModal([&](QWidget *modal) {
+            // Closed whatever the checks find, so that a failure cannot leave it waiting.
+            const auto close = qScopeGuard([modal] { qobject_cast<QDialog *>(modal)->reject(); });
+            auto *view = modal->findChild<QTreeView *>("treeView");
+            QVERIFY(view);
+            const QModelIndex folder = view->rootIndex();
+            QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(folder) >= 2; }));
+            // The file details come in after the names.
+            QTest::qWait(100);
+            names = view->model()->rowCount(folder);
+            clipped = clippedCells(view, {0}); // a long name may lose its middle...
+            // ...but a usual one is read whole, even on a small screen.
+            for (int row = 0; row < names; ++row) {
+                const QModelIndex name = view->model()->index(row, 0, folder);
+                if (name.data().toString() == "Photo.bmp")
+                    QVERIFY(view->sizeHintForIndex(name).width() <= view->columnWidth(0));
+            }
+            QVERIFY(modal->frameGeometry().width() <= modal->screen()->availableGeometry().width());
+        });
+        main->openPictureAction->trigger();
+        QCOMPARE(names, 2);
+        QCOMPARE(clipped, QStringList());
+    }
+
+    // Regression: the thumbnail stayed on top of everything and hid the scramble question
+    // under a window manager, so the game looked frozen.
+    void scrambleQuestionComesAboveTheThumbnail() {
+        auto main = makeWindow();
+        ThumbnailWindow *preview = main->secondaryWindows().thumbnail;
+        main->showThumbnailAction->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QVERIFY(!(preview->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(preview->windowHandle()->transientParent(), main->windowHandle());
+        QVERIFY(!preview->frameGeometry().intersects(
+            QRect(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size())));
+
+        QString asked;
+        bool active = false;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = box->objectName();
+            active = QTest::qWaitFor([&] { return QApplication::activeWindow() == box; });
+            // A click on the thumbnail is held back; the question's button answers.
+            QTest::mouseClick(preview->windowHandle(), Qt::LeftButton, {},
+                              preview->rect().center());
+            QVERIFY(QApplication::activeModalWidget() == box);
+            QAbstractButton *no = box->button(QMessageBox::No);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                              no->mapTo(box, no->rect().center()));
+        });
+        click(*main, 0, 0); // no game in play: the board asks to scramble
+        QTRY_VERIFY(!asked.isEmpty() && QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(asked, QString("askScramble"));
+        QVERIFY(active);
+        QVERIFY(main->board()->isSolved()); // answered No: nothing scrambled
+        QVERIFY(preview->isVisible());
     }
 };
 

@@ -21,6 +21,10 @@ private slots:
     void countsClampedIntoBoardLimits_data();
     void countsClampedIntoBoardLimits();
     void saveWritesAllSix();
+    void fitToWindowReadFromStore_data();
+    void fitToWindowReadFromStore();
+    void fitToWindowRoundTrips_data();
+    void fitToWindowRoundTrips();
     void nonZeroBooleanSavedAsOne();
     void musicFileRoundTrips_data();
     void musicFileRoundTrips();
@@ -72,6 +76,7 @@ void TestSettings::firstRunGivesDefaultsAndCreatesNothing() {
     QCOMPARE(data.soundOn, true);
     QCOMPARE(data.musicOn, false);
     QCOMPARE(data.musicFile, QString());
+    QCOMPARE(data.fitToWindow, false);
     QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
@@ -169,7 +174,16 @@ void TestSettings::saveWritesAllSix() {
     data.save();
 
     const QSettings raw = rawStore();
-    QCOMPARE(raw.allKeys().size(), 6);
+    // The six first names, and whatever the game keeps since, each under its own name.
+    QStringList names;
+    for (const SettingEntry &entry : settingEntries)
+        names << QString::fromLatin1(entry.name);
+    QCOMPARE(names.mid(0, 6),
+             QStringList({"NbPceX", "NbPceY", "BackColor", "SoundOn", "MusicOn", "MusicFile"}));
+    QStringList keys = raw.allKeys();
+    keys.sort();
+    names.sort();
+    QCOMPARE(keys, names);
     // The file keeps integers and switches as decimal text, the path as plain text.
     QCOMPARE(raw.value("NbPceX").toString(), QStringLiteral("5"));
     QCOMPARE(raw.value("NbPceY").toString(), QStringLiteral("9"));
@@ -186,6 +200,48 @@ void TestSettings::saveWritesAllSix() {
     QCOMPARE(back.soundOn, false);
     QCOMPARE(back.musicOn, true);
     QCOMPARE(back.musicFile, data.musicFile);
+}
+
+void TestSettings::fitToWindowReadFromStore_data() {
+    QTest::addColumn<QByteArray>("conf");
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("nothing stored") << QByteArray() << false;
+    QTest::newRow("on") << QByteArray("FitToWindow=1\n") << true;
+    QTest::newRow("off") << QByteArray("FitToWindow=0\n") << false;
+    QTest::newRow("any non-zero") << QByteArray("FitToWindow=-3\n") << true;
+    QTest::newRow("text is no switch") << QByteArray("FitToWindow=True\n") << false;
+    QTest::newRow("empty") << QByteArray("FitToWindow=\n") << false;
+    // The switch has a name of its own: the other values do not turn it on.
+    QTest::newRow("others on") << QByteArray("SoundOn=1\nMusicOn=1\n") << false;
+}
+
+void TestSettings::fitToWindowReadFromStore() {
+    QFETCH(QByteArray, conf);
+    QFETCH(bool, fit);
+    writeConf(conf);
+    Settings data;
+    data.load();
+    QCOMPARE(data.fitToWindow, fit);
+}
+
+void TestSettings::fitToWindowRoundTrips_data() {
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void TestSettings::fitToWindowRoundTrips() {
+    QFETCH(bool, fit);
+    Settings data;
+    data.load();
+    data.fitToWindow = fit;
+    data.save();
+    QCOMPARE(rawStore().value("FitToWindow").toString(), QString(fit ? "1" : "0"));
+    Settings back;
+    back.load();
+    QCOMPARE(back.fitToWindow, fit);
+    QCOMPARE(back.soundOn, true); // the other values kept their defaults
+    QCOMPARE(back.columns, 4);
 }
 
 void TestSettings::nonZeroBooleanSavedAsOne() {
