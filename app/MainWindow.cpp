@@ -673,6 +673,7 @@ void MainWindow::createSolver() {
         if (m_soundOn && m_sound)
             m_sound->beep(Beep::Error);
     });
+    connect(m_solver, &SolverAssistant::searchDropped, this, &MainWindow::solverAnswered);
     connect(m_solver, &SolverAssistant::replayFinished, this, &MainWindow::onSolutionPlayed);
 }
 

@@ -75,6 +75,7 @@ void SolverAssistant::start(const Board &board, Purpose purpose) {
     cancel();
     auto flag = std::make_shared<std::atomic<bool>>(false);
     m_cancel = flag;
+    m_searched = &board;
     const SolverPosition position = positionOf(board);
     const std::vector<int> kept = keptWayFrom(position);
     if (!kept.empty()) {
@@ -115,6 +116,10 @@ void SolverAssistant::deliver(const std::shared_ptr<std::atomic<bool>> &flag, Pu
     if (flag != m_cancel || flag->load())
         return; // cancelled, or a newer search is awaited
     m_cancel.reset();
+    if (positionOf(*m_searched).pieceAt != position.pieceAt) {
+        emit searchDropped();
+        return;
+    }
     if (found) {
         m_keptStart = position;
         m_keptClicks = clicks;

@@ -37,7 +37,8 @@ public:
     // Starts building the tables a grid of this size needs; returns at once.
     void prepare(int columns, int rows);
 
-    // The way home from the board's present arrangement, searched on a worker thread.
+    // The way home from the board's present arrangement, searched on a worker thread. The board
+    // must outlive the search; an answer that no longer fits its arrangement is dropped.
     void start(const Board &board, Purpose purpose);
     // Stops the search at once; its answer is never delivered.
     void cancel();
@@ -59,6 +60,8 @@ signals:
     void solutionFound(const std::vector<int> &clicks);
     // The search gave no way home (a board the solver does not take).
     void searchFailed();
+    // The board changed while the search ran, by a way cancel() did not hear of: no answer.
+    void searchDropped();
     // The replay is over: the board is home, unless it was changed under the replay.
     void replayFinished();
 
@@ -72,6 +75,7 @@ private:
     QString m_cacheFolder;
     std::shared_ptr<Solver> m_solver;            // shared with the searches still running on it
     std::shared_ptr<std::atomic<bool>> m_cancel; // the awaited search's flag; null when none
+    const Board *m_searched = nullptr;           // the board of the awaited search
     SolverPosition m_keptStart;                  // where the kept way home starts
     std::vector<int> m_keptClicks;
     QThreadPool m_pool;

@@ -238,6 +238,24 @@ private slots:
         }
     }
 
+    // A change the window does not hear of as input (an undo, say) still keeps an answer for
+    // the arrangement before it off the board.
+    void answerForAnotherArrangementIsDropped() {
+        auto main = makeGame(4, 4, 81);
+        QSignalSpy hints(main->solverAssistant(), &SolverAssistant::hintFound);
+        QSignalSpy dropped(main->solverAssistant(), &SolverAssistant::searchDropped);
+        main->hintAction->trigger();
+        QVERIFY(main->solverThinking());
+        const Cell blank = main->board()->position(main->board()->blankHome());
+        QCOMPARE(main->board()->click({blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y}),
+                 Board::ClickResult::Moved);
+        QVERIFY(dropped.wait(20000));
+        QCOMPARE(hints.count(), 0);
+        QVERIFY(!main->solverThinking());
+        QVERIFY(main->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
+    }
+
     void solveBringsTheBoardHomeUnscored_data() {
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
