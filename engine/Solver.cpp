@@ -606,15 +606,29 @@ bool place(Work &work, Searcher &searcher, Placement placement, int piece, int t
     return walkPiece(work, searcher, piece, target) || searcher.placePiece(work, piece, target);
 }
 
+// What a reduced board is judged by: the steps taken plus an estimate of the steps still to
+// come, two for each cell the pieces not placed yet stand from home.
+int estimate(const Work &work) {
+    int far = 0;
+    for (int c = 0; c < work.cells; ++c) {
+        const int piece = work.at[c];
+        if (piece != work.cells - 1 && !work.locked[c])
+            far += std::abs(piece % work.columns - c % work.columns) +
+                   std::abs(piece / work.columns - c / work.columns);
+    }
+    return int(work.steps.size()) + 2 * far;
+}
+
 // The last two cells of a line: inner (beside pieces already placed or the other end) and
 // outer, whose only free neighbour once inner is filled is the cell inward of it. Fills both,
-// keeping the shorter of the ways that work.
+// keeping the best of the ways that work by estimate() (the plain reference: the shortest).
 bool finishPair(Work &work, Searcher &searcher, Placement placement, int inner, int outer,
                 int inward) {
     const int a = inner, b = outer; // pieces are named by their home cells
     std::optional<Work> best;
-    auto keep = [&best](Work &&candidate) {
-        if (!best || candidate.steps.size() < best->steps.size())
+    auto keep = [&best, placement](Work &&candidate) {
+        if (!best || (placement == Placement::Search ? estimate(candidate) < estimate(*best)
+                                                     : candidate.steps.size() < best->steps.size()))
             best = std::move(candidate);
     };
     // Straight in: works when the second piece is home already once the first one is.
@@ -674,19 +688,6 @@ struct Region {
     int left = 0;
     int top = 0;
 };
-
-// What a reduced board is judged by: the steps taken plus an estimate of the steps still to
-// come, two for each cell the pieces not placed yet stand from home.
-int estimate(const Work &work) {
-    int far = 0;
-    for (int c = 0; c < work.cells; ++c) {
-        const int piece = work.at[c];
-        if (piece != work.cells - 1 && !work.locked[c])
-            far += std::abs(piece % work.columns - c % work.columns) +
-                   std::abs(piece / work.columns - c / work.columns);
-    }
-    return int(work.steps.size()) + 2 * far;
-}
 
 // Solves the top row or the left column of the region, trying it from either end when
 // bothEnds, keeping the better by estimate().
