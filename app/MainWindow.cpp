@@ -13,6 +13,7 @@
 #include "OuterSize.h"
 #include "PictureDialog.h"
 #include "SolvedDialog.h"
+#include "SolverAssistant.h"
 #include "Strings.h"
 #include "ThumbnailWindow.h"
 
@@ -36,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -70,13 +72,15 @@ QString droppedFile(const QMimeData *data) {
 
 GameFiles GameFiles::inFolder(const QString &folder) {
     return {folder + QStringLiteral("hscores.rec"), folder + QStringLiteral("Samples"),
-            folder + QStringLiteral("Music"), folder + QStringLiteral("Music/lumo.mid"),
-            folder + QStringLiteral("help")};
+            folder + QStringLiteral("Music"),       folder + QStringLiteral("Music/lumo.mid"),
+            folder + QStringLiteral("help"),        folder + QStringLiteral("cache")};
 }
 
 GameFiles GameFiles::forThisProgram() {
-    return {AppPaths::scoreFilePath(), AppPaths::samplesFolder(), AppPaths::musicFolder(),
-            AppPaths::defaultMusicFile(), AppPaths::helpFolder()};
+    return {
+        AppPaths::scoreFilePath(), AppPaths::samplesFolder(),
+        AppPaths::musicFolder(),   AppPaths::defaultMusicFile(),
+        AppPaths::helpFolder(),    QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
 }
 
 MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
@@ -119,6 +123,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     connect(m_board, &Board::cellsChanged, this, &MainWindow::enableUndo);
     enableUndo();
     connect(m_board, &Board::slid, this, &MainWindow::followBlank);
+    createSolver();
 
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
@@ -204,6 +209,8 @@ void MainWindow::createCommands() {
         {"musicOnAction",       OptionsMenu, false, sMusicOnCaption,       sMusicOnHint,       {},                         true,  run(&MainWindow::toggleMusic),       &musicOnAction},
         {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesCaption,  sAnimateMovesHint,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
         {"fitToWindowAction",   OptionsMenu, false, sFitToWindowCaption,   sFitToWindowHint,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
+        {"hintAction",          OptionsMenu, true,  sHintCaption,          sHintHint,          Keys(Qt::Key_H),            false, run(&MainWindow::showSolverHint),    &hintAction},
+        {"solveAction",         OptionsMenu, false, sSolveCaption,         sSolveHint,         {},                         false, run(&MainWindow::solvePuzzle),       &solveAction},
         {"helpContentsAction",  HelpMenu,    false, sHelpContentsCaption,  sHelpContentsHint,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),          &helpContentsAction},
         {"homePageAction",      HelpMenu,    true,  sHomePageCaption,      sHomePageHint,      {},                         false, run(&MainWindow::openHomePage),      &homePageAction},
         {"aboutAction",         HelpMenu,    true,  sAboutCommandCaption,  sAboutCommandHint,  {},                         false, run(&MainWindow::showAbout),         &aboutAction},
@@ -260,6 +267,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
                                     m_boardView->geometry().bottom() + 1);
     if (watched == m_playArea->viewport() && event->type() == QEvent::Resize)
         fitBoardView();
+    // The player's own click or key on the board drops the solver's answer still to come; while
+    // a solution plays itself back, the board takes no input.
+    if (watched == m_boardView &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+         event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+        if (m_solver->isReplaying())
+            return true;
+        if (event->type() != QEvent::MouseButtonRelease && m_solver->isSearching()) {
+            m_solver->cancel();
+            solverAnswered();
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -344,6 +364,7 @@ void MainWindow::saveSettings() {
 
 // Every new arrangement starts the same way: the clock stopped, and zero time and moves shown.
 void MainWindow::newArrangement() {
+    stopSolver();
     m_session.restart();
     showStatus();
 }
@@ -447,6 +468,7 @@ void MainWindow::showNewBoard() {
     m_playArea->verticalScrollBar()->setValue(0);
     newArrangement();
     refreshThumbnail();
+    m_solver->prepare(m_board->columns(), m_board->rows());
 }
 
 QString MainWindow::choosePicture() {
@@ -691,4 +713,90 @@ void MainWindow::openHomePage() {
 
 void MainWindow::showAbout() {
     m_windows.about->showAbout();
+}
+
+// --- Hint and Solve ---
+
+void MainWindow::createSolver() {
+    m_solver = new SolverAssistant(m_files.solverCache, this);
+    connect(m_solver, &SolverAssistant::hintFound, this, &MainWindow::onHintFound);
+    connect(m_solver, &SolverAssistant::solutionFound, this, &MainWindow::onSolutionFound);
+    connect(m_solver, &SolverAssistant::searchFailed, this, [this] {
+        solverAnswered();
+        if (m_soundOn && m_sound)
+            m_sound->beep(Beep::Error);
+    });
+    connect(m_solver, &SolverAssistant::searchDropped, this, &MainWindow::solverAnswered);
+    connect(m_solver, &SolverAssistant::replayFinished, this, &MainWindow::onSolutionPlayed);
+}
+
+bool MainWindow::solverThinking() const {
+    return m_solver->isSearching();
+}
+
+// A game is in play from the scramble until the board is home; a solution playing itself back
+// has ended it already.
+bool MainWindow::gameInPlay() const {
+    return m_board->isLoaded() && m_board->isScrambled() && !m_board->isSolved() &&
+           !m_solver->isReplaying();
+}
+
+void MainWindow::askSolver(bool wholeWay) {
+    m_solver->start(*m_board,
+                    wholeWay ? SolverAssistant::Purpose::Solve : SolverAssistant::Purpose::Hint);
+    statusBar()->showMessage(text(sThinking));
+}
+
+// Whatever changes the board makes the solver's answers out of date.
+void MainWindow::stopSolver() {
+    m_solver->stopReplay();
+    if (m_solver->isSearching()) {
+        m_solver->cancel();
+        solverAnswered();
+    }
+}
+
+void MainWindow::solverAnswered() {
+    if (statusBar()->currentMessage() == text(sThinking))
+        statusBar()->clearMessage();
+}
+
+// The hint is the first click of the way home: it lights that piece and changes nothing else,
+// neither the moves nor the clock.
+void MainWindow::showSolverHint() {
+    if (!gameInPlay())
+        return;
+    askSolver(false);
+}
+
+void MainWindow::onHintFound(int cell) {
+    solverAnswered();
+    m_boardView->glowCell({cell % m_board->columns(), cell / m_board->columns()});
+}
+
+void MainWindow::solvePuzzle() {
+    if (!gameInPlay())
+        return;
+    if (m_soundOn && m_sound)
+        m_sound->beep(Beep::Question);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text(sAskSolve),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("askSolve");
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() != QMessageBox::Yes || !gameInPlay())
+        return;
+    askSolver(true);
+}
+
+// The game ends here without a score: the clock stops and the moves of the replay go through
+// the board alone, never through onPieceMoved and the best scores.
+void MainWindow::onSolutionFound(const std::vector<int> &clicks) {
+    solverAnswered();
+    m_session.stop();
+    showStatus();
+    m_solver->replay(m_board, clicks);
+}
+
+void MainWindow::onSolutionPlayed() {
+    m_board->setScrambled(false);
 }

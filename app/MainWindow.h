@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -25,6 +26,7 @@ class BestScoresWindow;
 class GameSound;
 class HelpWindow;
 class MusicPlayer;
+class SolverAssistant;
 
 // Where the window finds and keeps its files.
 struct GameFiles {
@@ -33,6 +35,7 @@ struct GameFiles {
     QString musicFolder;   // where the music dialog opens
     QString defaultMusic;  // the music when none was chosen
     QString helpFolder;
+    QString solverCache; // where the solver keeps its tables between runs
 
     // Everything in one folder, as in the build layout (and in the tests).
     static GameFiles inFolder(const QString &folder);
@@ -89,6 +92,10 @@ public:
     // Whether the sound start-up has finished: the device answered, or there is none.
     bool soundSettled() const { return m_soundSettled; }
     const QString &musicFile() const { return m_musicFile; }
+    // The solver behind Hint and Solve; its tables are kept in GameFiles::solverCache.
+    SolverAssistant *solverAssistant() const { return m_solver; }
+    // Whether Hint or Solve is waiting for the solver ("Thinking..." in the status bar).
+    bool solverThinking() const;
 
     QAction *newGameAction, *scrambleAction, *openPictureAction, *numberedTilesAction,
         *bestScoresAction, *exitAction;
@@ -97,6 +104,7 @@ public:
     QAction *helpContentsAction, *homePageAction, *aboutAction;
     QAction *fitToWindowAction;
     QAction *undoMoveAction, *animateMovesAction;
+    QAction *hintAction, *solveAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
 public slots:
@@ -120,6 +128,8 @@ public slots:
     void toggleAnimation();
     void openHomePage();
     void showAbout();
+    void showSolverHint();
+    void solvePuzzle();
 
     void onPieceMoved();
     void onScrambleAsked();
@@ -157,11 +167,22 @@ private:
 
     void startMusic();
 
+    void createSolver();
+    bool gameInPlay() const;
+    // Starts a search for the hint, or for the whole way home.
+    void askSolver(bool wholeWay);
+    void stopSolver();
+    void solverAnswered();
+    void onHintFound(int cell);
+    void onSolutionFound(const std::vector<int> &clicks);
+    void onSolutionPlayed();
+
     GameFiles m_files;
     SecondaryWindows m_windows;
     std::unique_ptr<GameSound> m_sound;
     std::unique_ptr<MusicPlayer> m_music; // after m_sound: it must go before the device closes
     HelpWindow *m_help = nullptr;
+    SolverAssistant *m_solver = nullptr;
 
     QScrollArea *m_playArea;
     QWidget *m_playField; // the scrolled area; holds the board view at 8, 8

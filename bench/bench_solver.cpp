@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
@@ -22,6 +23,14 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time, of the whole process or of the calling thread: on a machine shared with other
+// work, wall-clock figures grow with the load and these do not (much).
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // A size in kB from /proc: VmRSS (resident now) or VmHWM (the resident peak so far).
@@ -93,15 +102,18 @@ void benchKorf(const std::string &path) {
     const long rssBefore = statusKb("VmRSS");
     const long peakBefore = statusKb("VmHWM");
     const auto buildStart = Clock::now();
+    const double buildCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     solver.prepare(4, 4, cancel);
     const double buildSeconds = secondsSince(buildStart);
+    const double buildCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - buildCpuStart;
     // The build's scratch memory is freed; hand it back so only what the tables keep counts.
     malloc_trim(0);
     const long rssAfter = statusKb("VmRSS");
     const long peakAfter = statusKb("VmHWM");
-    std::printf("4 x 4 tables (6-6-3): built in %.3f s; resident size grew by %.1f MB to keep "
-                "them, by %.1f MB at the peak of the build\n",
-                buildSeconds, (rssAfter - rssBefore) / 1024.0, (peakAfter - peakBefore) / 1024.0);
+    std::printf("4 x 4 tables (6-6-3): built in %.3f s (%.3f s of processor time on all threads); "
+                "resident size grew by %.1f MB to keep them, by %.1f MB at the peak of the build\n",
+                buildSeconds, buildCpu, (rssAfter - rssBefore) / 1024.0,
+                (peakAfter - peakBefore) / 1024.0);
 
     std::printf("\nKorf's 100 instances (goal turned half a turn onto ours):\n");
     std::printf("  #  published  found  match  nodes        time (s)\n");
@@ -139,14 +151,18 @@ void benchRandom(int columns, int rows, int count) {
     SlideRules board;
     board.init(columns, rows);
     double steps = 0, clicks = 0, plainSteps = 0, plainClicks = 0;
-    double totalHint = 0, worstHint = 0;
+    double totalHint = 0, worstHint = 0, totalHintCpu = 0, worstHintCpu = 0;
     int failures = 0, plainFailures = 0, worstSteps = 0;
     for (int i = 0; i < count; ++i) {
         board.scramble(rng);
         const SolverPosition position = fromRules(board);
         const auto start = Clock::now();
+        const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto hint = solver.hint(position, cancel);
         const double seconds = secondsSince(start);
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        totalHintCpu += cpu;
+        worstHintCpu = std::max(worstHintCpu, cpu);
         totalHint += seconds;
         worstHint = std::max(worstHint, seconds);
         const auto solution = solver.solve(position, cancel);
@@ -180,8 +196,10 @@ void benchRandom(int columns, int rows, int count) {
     std::printf("  row by row:   mean %.1f single steps, %.1f clicks; failures %d\n",
                 plainSteps / std::max(plainSolved, 1), plainClicks / std::max(plainSolved, 1),
                 plainFailures);
-    std::printf("  first hint:   mean %.1f ms, worst %.1f ms\n", totalHint / count * 1000,
-                worstHint * 1000);
+    std::printf("  first hint:   mean %.1f ms, worst %.1f ms (processor time: mean %.1f ms, worst "
+                "%.1f ms)\n",
+                totalHint / count * 1000, worstHint * 1000, totalHintCpu / count * 1000,
+                worstHintCpu * 1000);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QtMath>
 
@@ -237,6 +238,7 @@ void BoardView::paintEvent(QPaintEvent *event) {
             if (dirty.intersects(target.toAlignedRect()))
                 paintPiece(painter, m, {x, y}, target);
         }
+    paintGlow(painter, event->rect());
 }
 
 // A glide draws its moving pieces the rest of their step short of their cells, on the blank's
@@ -374,4 +376,50 @@ void BoardView::report(Board::ClickResult result) {
     case Board::ClickResult::Ignored:
         break;
     }
+}
+
+// --- The hint's glow ---
+
+void BoardView::glowCell(Cell cell) {
+    if (!m_board || !m_board->rules().contains(cell))
+        return;
+    if (!m_glowTimer) {
+        m_glowTimer = new QTimer(this);
+        m_glowTimer->setSingleShot(true);
+        m_glowTimer->setInterval(1000);
+        connect(m_glowTimer, &QTimer::timeout, this, &BoardView::endGlow);
+        // Whatever changes on the board, the lit piece may no longer be the one to click.
+        connect(m_board, &Board::cellsChanged, this, &BoardView::endGlow);
+        connect(m_board, &Board::layoutChanged, this, &BoardView::endGlow);
+    }
+    endGlow();
+    m_glowCell = cell;
+    update(cellRect(cell));
+    m_glowTimer->start();
+}
+
+void BoardView::endGlow() {
+    if (m_glowCell == SlideRules::unplaced)
+        return;
+    if (m_glowTimer)
+        m_glowTimer->stop();
+    const QRect lit = cellRect(m_glowCell);
+    m_glowCell = SlideRules::unplaced;
+    update(lit);
+}
+
+// A warm veil over the piece and a bright frame round it, drawn over whatever the piece shows.
+void BoardView::paintGlow(QPainter &painter, const QRect &dirty) const {
+    if (m_glowCell == SlideRules::unplaced)
+        return;
+    const QRect lit = cellRect(m_glowCell);
+    if (!lit.intersects(dirty) || lit.isEmpty())
+        return;
+    painter.fillRect(lit, QColor(255, 230, 80, 90));
+    const int width = std::max(2, std::min(lit.width(), lit.height()) / 12);
+    QPen pen(QColor(255, 200, 0), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(lit.adjusted(width / 2, width / 2, -(width + 1) / 2, -(width + 1) / 2));
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QVariantAnimation;
+class QTimer;
 
 // The one widget that shows a board: it paints every piece from the board's data, maps a click
 // or a key to a cell by arithmetic, and reports what it did through queued signals, so whatever
@@ -29,6 +30,12 @@ public:
     // The cell under a point of the widget, or (-1, -1) outside the board.
     Cell cellAt(QPoint point) const;
     QRect cellRect(Cell cell) const;
+
+    // Lights the piece on cell for about a second, so the player sees where to click; a move
+    // on the board puts the light out at once.
+    void glowCell(Cell cell);
+    // The lit cell, or (-1, -1) when none is lit.
+    Cell glowingCell() const { return m_glowCell; }
 
     void setFitToWindow(bool fit);
     bool fitToWindow() const { return m_fitToWindow; }
@@ -84,6 +91,8 @@ private:
     QPointF paintGlide(QPainter &painter, const Mapping &mapping, qreal pixelRatio);
     void paintPiece(QPainter &painter, const Mapping &mapping, Cell home, const QRectF &target);
     const QImage &faceSheet(const Mapping &mapping, qreal pixelRatio);
+    void paintGlow(QPainter &painter, const QRect &dirty) const;
+    void endGlow();
 
     QPointer<Board> m_board;
     Cell m_pressedCell = SlideRules::unplaced;
@@ -97,4 +106,6 @@ private:
     QRect m_glideMovers;   // the cells the moving pieces end on
     QPoint m_glideStep;    // the unit step each moving piece makes
     qreal m_glideLeft = 0; // how much of the step is still to go, from 1 down to 0
+    Cell m_glowCell = SlideRules::unplaced;
+    QTimer *m_glowTimer = nullptr;
 };

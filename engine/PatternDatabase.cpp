@@ -12,7 +12,8 @@ namespace {
 
 // The connected regions of a set of free cells. The blank wanders its region at no cost to the
 // group, so the region, not the blank's own cell, is what a table state has to remember; a
-// region is named by its lowest cell. Naming is needed for every successor, so it is a table
+// region is named by its rank among the set's regions in the order of their lowest cells, so a
+// byte of flags covers them all. Naming is needed for every successor, so it is a table
 // look-up: one 64-bit word per set of free cells, four bits per cell (512 kB for 16 cells).
 class RegionFinder {
 public:
@@ -25,14 +26,16 @@ public:
         m_names.assign(std::size_t(1) << cells, 0);
         for (std::uint32_t freeCells = 1; freeCells < (1u << cells); ++freeCells) {
             std::uint64_t names = 0;
-            for (std::uint32_t left = freeCells; left;) {
-                const int lowest = std::countr_zero(left);
-                const std::uint32_t region = this->region(freeCells, lowest);
+            int count = 0;
+            for (std::uint32_t left = freeCells; left; ++count) {
+                const std::uint32_t region = this->region(freeCells, std::countr_zero(left));
                 for (std::uint32_t b = region; b; b &= b - 1)
-                    names |= std::uint64_t(lowest) << (4 * std::countr_zero(b));
+                    names |= std::uint64_t(count) << (4 * std::countr_zero(b));
                 left &= ~region;
             }
             m_names[freeCells] = names;
+            int &most = m_mostRegions[std::popcount(freeCells)];
+            most = std::max(most, count);
         }
     }
     std::uint32_t region(std::uint32_t freeCells, int cell) const {
@@ -50,12 +53,21 @@ public:
     int name(std::uint32_t freeCells, int cell) const {
         return int((m_names[freeCells] >> (4 * cell)) & 15);
     }
+    // The lowest cell of the region named name.
+    int lowestCell(std::uint32_t freeCells, int name) const {
+        for (std::uint32_t left = freeCells;; left &= left - 1)
+            if (this->name(freeCells, std::countr_zero(left)) == name)
+                return std::countr_zero(left);
+    }
+    // The most regions any set of count free cells falls into.
+    int mostRegions(int count) const { return m_mostRegions[count]; }
 
 private:
     int m_columns;
     std::uint32_t m_notFirstColumn = 0;
     std::uint32_t m_notLastColumn = 0;
     std::vector<std::uint64_t> m_names;
+    int m_mostRegions[33] = {};
 };
 
 // FNV-1a, 64 bits: enough to tell a torn or damaged cache file from a good one.
@@ -94,13 +106,16 @@ PatternDatabase::PatternDatabase(int columns, int rows, std::vector<int> tiles)
 bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
     const int n = m_cells;
     const int m = int(m_tiles.size());
-    // A queued state is its pieces' cells, four bits each, then its region's lowest cell, in 32
-    // bits. A group of every piece but the blank leaves one free cell, which names the region
-    // by itself, so that cell is not stored.
+    // A queued state is its pieces' cells, four bits each, then its region's name, in 32 bits.
+    // A group of every piece but the blank leaves one free cell, a single region, so then no
+    // name is stored.
     const bool regionStored = m < n - 1;
     if (4 * m + (regionStored ? 4 : 0) > 32)
         return false;
     const RegionFinder regions(m_columns, m_rows);
+    // One byte of flags per placement, one per region: twice the placements fit in the cache.
+    if (regions.mostRegions(n - m) > 8)
+        return false;
     std::uint32_t neighbours[MaxCells] = {};
     for (int c = 0; c < n; ++c) {
         const int x = c % m_columns, y = c / m_columns;
@@ -120,9 +135,9 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
         multiplier[i] = std::uint32_t(product);
 
     std::vector<std::uint8_t> table(m_size, Unreached);
-    // For each placement, one bit per region already reached; a region is named by its lowest
-    // cell. A placement reached for the first time gets its distance.
-    std::vector<std::uint16_t> seen(m_size, 0);
+    // For each placement, one bit per region already reached. A placement reached for the first
+    // time gets its distance.
+    std::vector<std::uint8_t> seen(m_size, 0);
 
     std::uint8_t home[MaxCells];
     std::uint32_t homeCells = 0;
@@ -132,11 +147,11 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
         homeCells |= 1u << m_tiles[i];
         packedHome |= std::uint32_t(m_tiles[i]) << (4 * i);
     }
-    const int homeRegion = std::countr_zero(regions.region(allCells & ~homeCells, n - 1));
+    const int homeRegion = regions.name(allCells & ~homeCells, n - 1);
     if (regionStored)
         packedHome |= std::uint32_t(homeRegion) << (4 * m);
     table[rank(home)] = 0;
-    seen[rank(home)] = std::uint16_t(1u << homeRegion);
+    seen[rank(home)] = std::uint8_t(1u << homeRegion);
 
     // Expands frontier[begin, end) into next. Successors are made a batch at a time and their
     // bits fetched ahead, so the cache misses on the large visited set overlap instead of
@@ -168,7 +183,8 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
                 }
                 const std::uint32_t freeCells = allCells & ~taken;
                 const int regionCell =
-                    regionStored ? int((state >> (4 * m)) & 15) : std::countr_zero(freeCells);
+                    regionStored ? regions.lowestCell(freeCells, int((state >> (4 * m)) & 15))
+                                 : std::countr_zero(freeCells);
                 const std::uint32_t region = regions.region(freeCells, regionCell);
                 const std::uint32_t stateRank = rank(cellOf);
                 const std::uint32_t stateCells = state & cellsMask;
@@ -208,12 +224,12 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
                 }
             }
             for (const Successor &s : batch) {
-                const std::uint16_t flag = std::uint16_t(1u << s.rep);
-                std::atomic_ref<std::uint16_t> reachedRef(seen[s.rank]);
+                const std::uint8_t flag = std::uint8_t(1u << s.rep);
+                std::atomic_ref<std::uint8_t> reachedRef(seen[s.rank]);
                 // The common case is settled by a plain load, without a locked instruction.
                 if (reachedRef.load(std::memory_order_relaxed) & flag)
                     continue;
-                const std::uint16_t reached = reachedRef.fetch_or(flag, std::memory_order_relaxed);
+                const std::uint8_t reached = reachedRef.fetch_or(flag, std::memory_order_relaxed);
                 if (reached & flag)
                     continue;
                 if (!reached)

@@ -234,11 +234,13 @@ struct Work {
     std::vector<int> at;    // piece on each cell
     std::vector<int> where; // cell of each piece
     std::vector<char> locked;
+    std::vector<char> urgent; // pieces of the line being solved, by piece
     std::vector<int> steps;
 
     Work(const SolverPosition &position)
         : columns(position.columns), rows(position.rows), cells(position.columns * position.rows),
-          at(position.pieceAt), where(std::size_t(cells)), locked(std::size_t(cells), 0) {
+          at(position.pieceAt), where(std::size_t(cells)), locked(std::size_t(cells), 0),
+          urgent(std::size_t(cells), 0) {
         for (int c = 0; c < cells; ++c)
             where[at[c]] = c;
         blank = where[cells - 1];
@@ -274,8 +276,14 @@ public:
                 n[k++] = c + columns;
             n[k] = -1;
         }
-        m_stamp.assign(std::size_t(m_cells) * m_cells, 0);
-        m_parent.assign(std::size_t(m_cells) * m_cells, 0);
+        // Room for both state numberings: tile * cells + blank, and (tile << 7) | blank.
+        const std::size_t states = std::size_t(m_cells) << 7;
+        m_stamp.assign(states, 0);
+        m_parent.assign(states, 0);
+        m_cost.assign(states, 0);
+        m_done.assign(states, 0);
+        m_allowed.assign(std::size_t(m_cells), 0);
+        m_pushCost.assign(std::size_t(m_cells), {});
         m_queue.reserve(std::size_t(m_cells) * m_cells);
     }
 
@@ -333,6 +341,137 @@ public:
         return true;
     }
 
+    // Brings piece to target by the cheapest way that keeps every locked cell still, where a
+    // step costs StepCost and each other piece the blank pushes costs PushCost more when it
+    // leaves its home further behind and PushCost less when it comes nearer: a way a step or
+    // two longer that carries other pieces home pays for itself in their own placements. The
+    // pushed pieces are read from the board as the search starts, which is exact unless the
+    // blank crosses its own track. Among the cheapest, the blank ends nearest to towards.
+    // One way to bring a piece home: its steps, its cost, and the cost plus the blank's
+    // distance to the next piece.
+    struct Landing {
+        int cost = 0;
+        int metric = 0;
+        std::vector<int> steps;
+    };
+
+    bool placePieceWeighted(Work &work, int piece, int target, int towards = -1) {
+        if (work.where[piece] == target)
+            return true;
+        std::vector<Landing> landings;
+        if (!findLandings(work, piece, target, towards, 1, landings))
+            return false;
+        for (const int cell : landings.front().steps)
+            work.step(cell);
+        return true;
+    }
+
+    // The count cheapest landings (by metric) of piece on target, each with the blank on a
+    // different cell. A step costs StepCost, and each other piece the blank pushes costs
+    // PushCost more when it leaves its home further behind and PushCost less when it comes
+    // nearer: a way a step or two longer that carries other pieces home pays for itself in
+    // their own placements. The pushed pieces are read from the board as the search starts,
+    // which is exact unless the blank crosses its own track.
+    bool findLandings(const Work &work, int piece, int target, int towards, std::size_t count,
+                      std::vector<Landing> &landings) {
+        landings.clear();
+        const int n = m_cells;
+        const int startTile = work.where[piece];
+        if (startTile == target) {
+            landings.push_back({0, towards < 0 ? 0 : StepCost * distance(work.blank, towards), {}});
+            return true;
+        }
+        if (work.locked[target] || work.locked[startTile])
+            return false;
+        newSearch();
+        // States are numbered (tile << 7) | blank, so no division takes them apart.
+        const int start = (startTile << 7) | work.blank;
+        mark(start, start);
+        m_cost[start] = 0;
+        for (auto &bucket : m_buckets)
+            bucket.clear();
+        push(0, start);
+        const int blankPiece = work.cells - 1;
+        // The way stays within a few cells of the box round the piece, its target and the
+        // blank: the search is the solver's main cost, and ways further out never pay.
+        constexpr int margin = 3;
+        const int left =
+            std::min({startTile % m_columns, target % m_columns, work.blank % m_columns}) - margin;
+        const int right =
+            std::max({startTile % m_columns, target % m_columns, work.blank % m_columns}) + margin;
+        const int top =
+            std::min({startTile / m_columns, target / m_columns, work.blank / m_columns}) - margin;
+        const int bottom =
+            std::max({startTile / m_columns, target / m_columns, work.blank / m_columns}) + margin;
+        // Where the blank may go, and what each step costs when it pushes a piece other than
+        // the one placed, worked out once for the whole search.
+        for (int c = 0; c < n; ++c) {
+            const int x = c % m_columns, y = c / m_columns;
+            m_allowed[c] = !work.locked[c] && x >= left && x <= right && y >= top && y <= bottom;
+        }
+        for (int c = 0; c < n; ++c) {
+            if (!m_allowed[c])
+                continue;
+            int k = 0;
+            for (const int *next = m_neighbours[c].data(); *next >= 0; ++next, ++k) {
+                const int pushed = work.at[*next];
+                int edge = StepCost;
+                if (pushed != blankPiece && pushed != piece)
+                    edge += (work.urgent[pushed] ? UrgentCost : PushCost) *
+                            (distance(c, pushed) - distance(*next, pushed));
+                m_pushCost[c][k] = edge;
+            }
+        }
+        // The ends found so far, best metric first: (metric, state).
+        std::vector<std::pair<int, int>> ends;
+        auto bound = [&] { return ends.size() < count ? INT_MAX : ends.back().first; };
+        for (int cost = 0; cost < int(m_buckets.size()) && cost < bound(); ++cost) {
+            for (std::size_t i = 0; i < m_buckets[cost].size(); ++i) {
+                const int state = m_buckets[cost][i];
+                if (m_done[state] == m_generation || m_cost[state] != cost)
+                    continue;
+                m_done[state] = m_generation;
+                const int tile = state >> 7;
+                const int blank = state & 127;
+                if (tile == target) {
+                    const int metric =
+                        towards < 0 ? cost : cost + TowardsCost * distance(blank, towards);
+                    if (metric < bound()) {
+                        ends.insert(
+                            std::upper_bound(ends.begin(), ends.end(), std::pair{metric, INT_MAX}),
+                            {metric, state});
+                        if (ends.size() > count)
+                            ends.pop_back();
+                    }
+                    continue;
+                }
+                int k = 0;
+                for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next, ++k) {
+                    const int cell = *next;
+                    if (!m_allowed[cell])
+                        continue;
+                    const int edge = cell == tile ? StepCost : m_pushCost[blank][k];
+                    const int movedTile = cell == tile ? blank : tile;
+                    const int nextState = (movedTile << 7) | cell;
+                    const int nextCost = cost + edge;
+                    if (m_stamp[nextState] == m_generation && m_cost[nextState] <= nextCost)
+                        continue;
+                    mark(nextState, state);
+                    m_cost[nextState] = nextCost;
+                    push(nextCost, nextState);
+                }
+            }
+        }
+        for (const auto &[metric, state] : ends) {
+            Landing landing{m_cost[state], metric, {}};
+            for (int at = state; m_parent[at] != at; at = m_parent[at])
+                landing.steps.push_back(at & 127);
+            std::reverse(landing.steps.begin(), landing.steps.end());
+            landings.push_back(std::move(landing));
+        }
+        return !landings.empty();
+    }
+
     // Moves the blank to target by the shortest way around the locked cells and avoid.
     bool moveBlank(Work &work, int target, int avoid = -1) {
         if (work.blank == target)
@@ -377,8 +516,25 @@ private:
     void newSearch() {
         if (++m_generation == 0) {
             std::fill(m_stamp.begin(), m_stamp.end(), 0);
+            std::fill(m_done.begin(), m_done.end(), 0);
             m_generation = 1;
         }
+    }
+    // The costs of the placement search, tuned on random 10 x 10 boards: a push is worth two
+    // thirds of a step, a full step for a piece of the line being solved, and each cell between
+    // the blank and the next piece one more step.
+    static constexpr int StepCost = 3;
+    static constexpr int PushCost = 2;
+    static constexpr int UrgentCost = 3;
+    static constexpr int TowardsCost = 3;
+
+    int distance(int a, int b) const {
+        return std::abs(a % m_columns - b % m_columns) + std::abs(a / m_columns - b / m_columns);
+    }
+    void push(int cost, int state) {
+        if (cost >= int(m_buckets.size()))
+            m_buckets.resize(std::size_t(cost) + 1);
+        m_buckets[std::size_t(cost)].push_back(state);
     }
     void mark(int state, int parent) {
         m_stamp[state] = m_generation;
@@ -400,6 +556,11 @@ private:
     std::vector<std::uint32_t> m_stamp;
     std::vector<int> m_parent;
     std::vector<int> m_queue;
+    std::vector<int> m_cost;
+    std::vector<std::uint32_t> m_done;
+    std::vector<char> m_allowed;
+    std::vector<std::array<int, 4>> m_pushCost;
+    std::vector<std::vector<int>> m_buckets;
     std::vector<int> m_path;
     std::uint32_t m_generation = 0;
 };
@@ -439,21 +600,35 @@ bool walkPiece(Work &work, Searcher &searcher, int piece, int target) {
 bool place(Work &work, Searcher &searcher, Placement placement, int piece, int target,
            int towards = -1) {
     if (placement == Placement::Search)
-        return searcher.placePiece(work, piece, target, towards);
+        return searcher.placePieceWeighted(work, piece, target, towards);
     // The walk cannot leave a corner it has entered beside a locked cell; a search takes over
     // from where it stopped in that case.
     return walkPiece(work, searcher, piece, target) || searcher.placePiece(work, piece, target);
 }
 
+// What a reduced board is judged by: the steps taken plus an estimate of the steps still to
+// come, two for each cell the pieces not placed yet stand from home.
+int estimate(const Work &work) {
+    int far = 0;
+    for (int c = 0; c < work.cells; ++c) {
+        const int piece = work.at[c];
+        if (piece != work.cells - 1 && !work.locked[c])
+            far += std::abs(piece % work.columns - c % work.columns) +
+                   std::abs(piece / work.columns - c / work.columns);
+    }
+    return int(work.steps.size()) + 2 * far;
+}
+
 // The last two cells of a line: inner (beside pieces already placed or the other end) and
 // outer, whose only free neighbour once inner is filled is the cell inward of it. Fills both,
-// keeping the shorter of the ways that work.
+// keeping the best of the ways that work by estimate() (the plain reference: the shortest).
 bool finishPair(Work &work, Searcher &searcher, Placement placement, int inner, int outer,
                 int inward) {
     const int a = inner, b = outer; // pieces are named by their home cells
     std::optional<Work> best;
-    auto keep = [&best](Work &&candidate) {
-        if (!best || candidate.steps.size() < best->steps.size())
+    auto keep = [&best, placement](Work &&candidate) {
+        if (!best || (placement == Placement::Search ? estimate(candidate) < estimate(*best)
+                                                     : candidate.steps.size() < best->steps.size()))
             best = std::move(candidate);
     };
     // Straight in: works when the second piece is home already once the first one is.
@@ -496,6 +671,8 @@ bool finishPair(Work &work, Searcher &searcher, Placement placement, int inner, 
 bool solveLine(Work &work, Searcher &searcher, Placement placement, const std::vector<int> &line,
                int inward, const std::atomic<bool> &cancel) {
     const int length = int(line.size());
+    for (const int piece : line)
+        work.urgent[piece] = 1;
     for (int i = 0; i + 2 < length; ++i) {
         if (cancel.load(std::memory_order_relaxed))
             return false;
@@ -513,7 +690,7 @@ struct Region {
 };
 
 // Solves the top row or the left column of the region, trying it from either end when
-// bothEnds, keeping the shorter.
+// bothEnds, keeping the better by estimate().
 bool reduceLine(Work &work, Searcher &searcher, Placement placement, Region &region, bool row,
                 bool bothEnds, const std::atomic<bool> &cancel) {
     std::vector<int> line;
@@ -531,7 +708,7 @@ bool reduceLine(Work &work, Searcher &searcher, Placement placement, Region &reg
     for (int end = 0; end < (bothEnds ? 2 : 1); ++end) {
         Work trial = work;
         if (solveLine(trial, searcher, placement, line, inward, cancel) &&
-            (!best || trial.steps.size() < best->steps.size()))
+            (!best || estimate(trial) < estimate(*best)))
             best = std::move(trial);
         std::reverse(line.begin(), line.end());
     }
@@ -722,44 +899,39 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         if (!lastSet)
             return std::nullopt;
         Searcher searcher(position.columns, position.rows);
-        // The reduction in each order the shape allows; the best is judged by its steps plus
-        // the lower bound of what its last region still needs.
-        std::optional<Work> best;
-        Region bestRegion;
-        int bestEstimate = INT_MAX;
-        for (const bool rowsFirst : {true, false}) {
-            Work work(position);
-            Region region;
-            bool ok = true;
-            bool tie = false;
-            while (ok && !isFinalRegion(work.columns - region.left, work.rows - region.top)) {
-                const int w = work.columns - region.left, h = work.rows - region.top;
-                tie = tie || w == h;
-                const bool row = h > w || (h == w && rowsFirst);
-                ok = reduceLine(work, searcher, Placement::Search, region, row, true, cancel);
+        // Line by line down to the last region, each time the top row or the left column of
+        // the region, whichever leaves the better estimate.
+        Work work(position);
+        Region region;
+        while (work.columns - region.left > last.first || work.rows - region.top > last.second) {
+            std::optional<Work> choice;
+            Region choiceRegion;
+            int choiceScore = INT_MAX;
+            for (const bool row : {true, false}) {
+                if (row ? work.rows - region.top <= last.second
+                        : work.columns - region.left <= last.first)
+                    continue;
+                Work trial = work;
+                Region trialRegion = region;
+                if (!reduceLine(trial, searcher, Placement::Search, trialRegion, row, true, cancel))
+                    continue;
+                const int score = estimate(trial);
+                if (score < choiceScore) {
+                    choiceScore = score;
+                    choice = std::move(trial);
+                    choiceRegion = trialRegion;
+                }
             }
             if (cancel.load())
                 return std::nullopt;
-            if (!ok)
-                continue;
-            OptimalSearch estimate(*lastSet, cancel, 0);
-            const int total =
-                int(work.steps.size()) + estimate.load(regionPosition(work, region).pieceAt);
-            if (total < bestEstimate) {
-                bestEstimate = total;
-                best = std::move(work);
-                bestRegion = region;
-            }
-            if (!tie)
-                break; // the other order would be the same reduction
+            if (!choice)
+                return std::nullopt;
+            work = std::move(*choice);
+            region = choiceRegion;
         }
-        if (!best)
-            return std::nullopt;
-        Work &work = *best;
-        Region region = bestRegion;
         // A hard last region could keep the search busy for a while: past a budget of a few
         // milliseconds' work, reduce it further to 3 x 3, whose table is exact.
-        constexpr std::int64_t FinalBudget = 250000;
+        constexpr std::int64_t FinalBudget = 100000;
         OptimalSearch finish(*lastSet, cancel, FinalBudget);
         const SolverPosition small = regionPosition(work, region);
         auto rest = finish.run(small.pieceAt);

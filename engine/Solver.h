@@ -46,8 +46,10 @@ struct SolverStatistics {
 // IDA* over additive pattern databases (6-6-3 on 4 x 4, taking the larger of the lookups of the
 // position and of its mirror image about the main diagonal on square grids; the 3 x 3 table is
 // the exact distance). Larger grids get a short, not shortest, solution: lines are solved from
-// the outside in, each line's pieces placed by exact searches, in the better of a few orders,
-// until a 4 x 4 (or 3 x 5, 5 x 3) region remains, which is then solved optimally.
+// the outside in, the top row or the left column of the region next, whichever leaves the better
+// estimate, each line from its better end. A piece is placed by the cheapest way in a search
+// that credits the pushes carrying other pieces nearer home. Once a 4 x 4 (or 3 x 5, 5 x 3)
+// region remains it is solved optimally.
 //
 // Tables are built at run time (about a second for 4 x 4, a few milliseconds for 3 x 3) on a
 // worker thread started by prepareInBackground(), or on the caller's thread by prepare() or the

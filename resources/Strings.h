@@ -95,6 +95,13 @@ enum StringId : int {
     sFileMenuCaption = 65280,
     sOptionsMenuCaption = 65281,
     sHelpMenuCaption = 65282,
+    // Solver commands, their question and the status while the solver thinks
+    sHintCaption = 65283,
+    sSolveCaption = 65284,
+    sHintHint = 65285,
+    sSolveHint = 65286,
+    sAskSolve = 65287,
+    sThinking = 65288,
 
     sFitToWindowCaption = 65290,
     sFitToWindowHint = 65291,

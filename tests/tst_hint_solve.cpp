@@ -1,0 +1,347 @@
+// Hint and Solve in the real main window: the search runs aside, the answer lights a piece or
+// plays the way home, and neither ever touches the moves, the clock or the best scores.
+#include "MainFixture.h"
+#include "NewBestDialog.h"
+#include "SolvedDialog.h"
+#include "Solver.h"
+#include "SolverAssistant.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+
+#include <cstdlib>
+
+class HintSolveTest : public MainFixture {
+    Q_OBJECT
+
+    // One table folder for the whole run, so each grid's tables are built once.
+    QTemporaryDir m_tables;
+
+    std::unique_ptr<MainWindow> makeGame(int columns, int rows, std::uint32_t seed) {
+        {
+            auto stored = storedSettings();
+            stored->setValue("NbPceX", columns);
+            stored->setValue("NbPceY", rows);
+        }
+        auto main = makeWindow();
+        main->solverAssistant()->setCacheFolder(m_tables.path());
+        main->board()->setSeedSource([seed] { return seed; });
+        main->scrambleAction->trigger();
+        return main;
+    }
+
+    static std::vector<int> pieces(const MainWindow &main) {
+        return SolverAssistant::positionOf(*main.board()).pieceAt;
+    }
+
+    int shortestLength(const MainWindow &main) {
+        Solver solver(m_tables.path().toStdString());
+        const std::atomic<bool> cancel{false};
+        const auto steps = solver.solve(SolverAssistant::positionOf(*main.board()), cancel);
+        return steps ? int(steps->size()) : -1;
+    }
+
+    // A first move, so the clock runs: the piece beside the blank along its row.
+    static void firstMove(MainWindow &main) {
+        const Cell blank = main.board()->position(main.board()->blankHome());
+        const Cell side{blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y};
+        QCOMPARE(main.board()->click(side), Board::ClickResult::Moved);
+        main.onPieceMoved();
+    }
+
+    // A cell sharing neither row nor column with the blank: a click there moves nothing.
+    static Cell stillCell(const MainWindow &main) {
+        const Cell blank = main.board()->position(main.board()->blankHome());
+        return {(blank.x + 1) % main.columns(), (blank.y + 1) % main.rows()};
+    }
+
+    static void clickCell(MainWindow &main, Cell cell) {
+        BoardView *view = main.boardView();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(cell).center());
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    void hintLightsAClickThatShortensTheWay_data() {
+        QTest::addColumn<std::uint32_t>("seed");
+        for (const std::uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u})
+            QTest::addRow("3 x 3, seed %u", seed) << seed;
+    }
+
+    // On 3 x 3 the solver is exact: a click of k pieces on a shortest way leaves the way k
+    // single steps shorter, which no other click in line with the blank does.
+    void hintLightsAClickThatShortensTheWay() {
+        QFETCH(std::uint32_t, seed);
+        auto main = makeGame(3, 3, seed);
+        firstMove(*main);
+        if (main->board()->isSolved())
+            QSKIP("the first move solved the board");
+        for (int i = 0; i < 3; ++i)
+            main->onClockTick();
+        const std::vector<int> before = pieces(*main);
+        const int length = shortestLength(*main);
+        QVERIFY(length > 0);
+
+        QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
+        main->hintAction->trigger();
+        QVERIFY(found.wait(10000));
+        const Cell lit = main->boardView()->glowingCell();
+        QVERIFY(main->board()->rules().contains(lit));
+        QVERIFY(main->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(pieces(*main), before);
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(main->playTime(), 3);
+        QVERIFY(main->playing());
+
+        const Cell blank = main->board()->position(main->board()->blankHome());
+        QVERIFY(lit != blank);
+        QVERIFY(lit.x == blank.x || lit.y == blank.y);
+        const int pushed = std::abs(lit.x - blank.x) + std::abs(lit.y - blank.y);
+        QCOMPARE(main->board()->click(lit), Board::ClickResult::Moved);
+        QCOMPARE(shortestLength(*main), length - pushed);
+        // The move puts the light out: it showed the click of the board before it.
+        QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
+    }
+
+    // Hints taken one after another lead home along the first way found, whatever its length:
+    // the solver is asked once, and never walks the player round in circles.
+    void hintsTakenInTurnLeadHome() {
+        auto main = makeGame(6, 6, 71);
+        const SolverPosition start = SolverAssistant::positionOf(*main->board());
+        Solver solver(m_tables.path().toStdString());
+        const std::atomic<bool> cancel{false};
+        const auto steps = solver.solve(start, cancel);
+        QVERIFY(steps);
+        const std::vector<int> clicks = Solver::toClicks(start, *steps);
+        QVERIFY(!clicks.empty());
+        QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
+        int taken = 0;
+        while (!main->board()->isSolved() && taken < int(clicks.size())) {
+            main->hintAction->trigger();
+            QVERIFY(found.wait(10000));
+            const Cell lit = main->boardView()->glowingCell();
+            QCOMPARE(lit.y * main->columns() + lit.x, clicks[std::size_t(taken)]);
+            QCOMPARE(main->board()->click(lit), Board::ClickResult::Moved);
+            ++taken;
+        }
+        QVERIFY(main->board()->isSolved());
+        QCOMPARE(taken, int(clicks.size()));
+    }
+
+    void glowGoesOutAfterASecond() {
+        auto main = makeGame(3, 3, 21);
+        QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
+        main->hintAction->trigger();
+        QVERIFY(found.wait(10000));
+        QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
+        QTest::qWait(500);
+        QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
+        QTRY_COMPARE_WITH_TIMEOUT(main->boardView()->glowingCell(), SlideRules::unplaced, 2000);
+        QCOMPARE(main->moveCount(), 0);
+        QVERIFY(!main->playing()); // the clock still waits for the first move
+    }
+
+    void commandsWaitForAGame_data() {
+        QTest::addColumn<bool>("solve");
+        QTest::newRow("hint") << false;
+        QTest::newRow("solve") << true;
+    }
+
+    // Before the scramble and after a solved game there is nothing to hint or to solve.
+    void commandsWaitForAGame() {
+        QFETCH(bool, solve);
+        auto main = makeWindow();
+        QVERIFY(!main->board()->isScrambled());
+        bool asked = false;
+        whenModal(
+            [&asked](QDialog *box) {
+                asked = true;
+                box->close();
+            },
+            30);
+        (solve ? main->solveAction : main->hintAction)->trigger();
+        QVERIFY(!main->solverThinking());
+        QTest::qWait(400);
+        QVERIFY(!asked);
+        QVERIFY(main->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
+        QVERIFY(main->board()->isSolved());
+    }
+
+    void inputWhileThinkingDropsTheSearch_data() {
+        QTest::addColumn<bool>("solve");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("hint, click") << false << "click";
+        QTest::newRow("solve, click") << true << "click";
+        QTest::newRow("hint, key") << false << "key";
+        QTest::newRow("hint, new game") << false << "new game";
+        QTest::newRow("solve, new game") << true << "new game";
+    }
+
+    // A table folder of its own: the 4 x 4 tables take a while to build, and the search waits
+    // for them, so the click surely comes while the solver thinks.
+    void inputWhileThinkingDropsTheSearch() {
+        QFETCH(bool, solve);
+        QFETCH(QString, input);
+        const bool newGame = input == "new game";
+        auto main = makeGame(4, 4, 31);
+        QTemporaryDir emptyTables;
+        main->solverAssistant()->setCacheFolder(emptyTables.path());
+        firstMove(*main);
+        const std::vector<int> before = pieces(*main);
+        QSignalSpy hints(main->solverAssistant(), &SolverAssistant::hintFound);
+        QSignalSpy solutions(main->solverAssistant(), &SolverAssistant::solutionFound);
+        if (solve) {
+            whenModal([](QDialog *box) {
+                qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+            });
+            main->solveAction->trigger();
+        } else {
+            main->hintAction->trigger();
+        }
+        QVERIFY(main->solverThinking());
+        QCOMPARE(main->statusBar()->currentMessage(), QString("Thinking..."));
+
+        QElapsedTimer timer;
+        timer.start();
+        if (newGame)
+            main->newGameAction->trigger();
+        else if (input == "key")
+            QTest::keyClick(main->boardView(), Qt::Key_Shift); // a key that moves nothing
+        else
+            clickCell(*main, stillCell(*main));
+        QVERIFY(timer.elapsed() < 100);
+        QVERIFY(!main->solverThinking());
+        QVERIFY(main->statusBar()->currentMessage().isEmpty());
+
+        // Long enough for the tables and the search to finish: their answer never shows.
+        QTest::qWait(4000);
+        QCOMPARE(hints.count(), 0);
+        QCOMPARE(solutions.count(), 0);
+        QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
+        QVERIFY(!main->solverAssistant()->isReplaying());
+        if (newGame) {
+            QVERIFY(main->board()->isSolved());
+            QCOMPARE(main->moveCount(), 0);
+        } else {
+            QCOMPARE(pieces(*main), before);
+            QCOMPARE(main->moveCount(), 1);
+            QVERIFY(main->playing());
+            QVERIFY(main->board()->isScrambled());
+        }
+    }
+
+    // A change the window does not hear of as input (an undo, say) still keeps an answer for
+    // the arrangement before it off the board.
+    void answerForAnotherArrangementIsDropped() {
+        auto main = makeGame(4, 4, 81);
+        QSignalSpy hints(main->solverAssistant(), &SolverAssistant::hintFound);
+        QSignalSpy dropped(main->solverAssistant(), &SolverAssistant::searchDropped);
+        main->hintAction->trigger();
+        QVERIFY(main->solverThinking());
+        const Cell blank = main->board()->position(main->board()->blankHome());
+        QCOMPARE(main->board()->click({blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y}),
+                 Board::ClickResult::Moved);
+        QVERIFY(dropped.wait(20000));
+        QCOMPARE(hints.count(), 0);
+        QVERIFY(!main->solverThinking());
+        QVERIFY(main->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
+    }
+
+    void solveBringsTheBoardHomeUnscored_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<std::uint32_t>("seed");
+        QTest::newRow("3 x 3") << 3 << 3 << 41u;
+        QTest::newRow("4 x 4") << 4 << 4 << 42u;
+        QTest::newRow("6 x 6") << 6 << 6 << 43u;
+        QTest::newRow("5 x 3") << 5 << 3 << 44u;
+    }
+
+    void solveBringsTheBoardHomeUnscored() {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(std::uint32_t, seed);
+        auto main = makeGame(columns, rows, seed);
+        main->solverAssistant()->setReplayInterval(1);
+        firstMove(*main);
+        main->onClockTick();
+        QString question;
+        whenModal([&question](QDialog *box) {
+            auto *message = qobject_cast<QMessageBox *>(box);
+            question = message->text();
+            message->button(QMessageBox::Yes)->click();
+        });
+        main->solveAction->trigger();
+        QCOMPARE(question,
+                 QString("Do you want the puzzle solved for you ? The game will not be scored."));
+        QVERIFY(QTest::qWaitFor([&] { return main->solverAssistant()->isReplaying(); }, 20000));
+        QVERIFY(!main->playing()); // the clock stopped as the way home began
+        const qint64 seconds = main->playTime();
+        QTRY_VERIFY_WITH_TIMEOUT(!main->solverAssistant()->isReplaying(), 30000);
+
+        QVERIFY(main->board()->isSolved());
+        QVERIFY(!main->board()->isScrambled());
+        QCOMPARE(main->moveCount(), 1);
+        QCOMPARE(main->playTime(), seconds);
+        main->onClockTick();
+        QCOMPARE(main->playTime(), seconds);
+        QVERIFY(!m_sounds.contains("clap"));
+        QVERIFY(!main->secondaryWindows().solved->isVisible());
+        QVERIFY(!main->secondaryWindows().newBest->isVisible());
+        QVERIFY(!QFile::exists(programDir() + "hscores.rec"));
+    }
+
+    void noKeepsTheGame() {
+        auto main = makeGame(4, 4, 51);
+        firstMove(*main);
+        const std::vector<int> before = pieces(*main);
+        whenModal([](QDialog *box) {
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+        });
+        main->solveAction->trigger();
+        QVERIFY(!main->solverThinking());
+        QTest::qWait(300);
+        QVERIFY(!main->solverAssistant()->isReplaying());
+        QCOMPARE(pieces(*main), before);
+        QCOMPARE(main->moveCount(), 1);
+        QVERIFY(main->playing());
+        QVERIFY(main->board()->isScrambled());
+    }
+
+    // The way home plays itself: a click on the board then neither moves nor counts, and a new
+    // game stops the playback where it is.
+    void boardTakesNoClickWhileTheWayHomePlays() {
+        auto main = makeGame(4, 4, 61);
+        main->solverAssistant()->setReplayInterval(1000);
+        whenModal([](QDialog *box) {
+            qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+        });
+        main->solveAction->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return main->solverAssistant()->isReplaying(); }, 20000));
+        const std::vector<int> before = pieces(*main);
+        const Cell blank = main->board()->position(main->board()->blankHome());
+        clickCell(*main, {blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y});
+        QCOMPARE(pieces(*main), before);
+        QCOMPARE(main->moveCount(), 0);
+        main->hintAction->trigger(); // the game is over: no hint either
+        QVERIFY(!main->solverThinking());
+
+        main->newGameAction->trigger();
+        QVERIFY(!main->solverAssistant()->isReplaying());
+        QVERIFY(main->board()->isSolved());
+        QTest::qWait(1200);
+        QVERIFY(main->board()->isSolved());
+    }
+};
+
+TW_MAIN_WINDOW_TEST_MAIN(HintSolveTest)
+#include "tst_hint_solve.moc"
