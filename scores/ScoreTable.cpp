@@ -291,8 +291,17 @@ bool ScoreTable::save() {
         m_saveError = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-        m_saveError = file.errorString();
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+        // A short write is no error to Qt; the failed write(2) behind it left its reason.
+        const int writeErrno = errno;
+        if (file.error() != QFileDevice::NoError)
+            m_saveError = file.errorString();
+        else if (writeErrno != 0)
+            m_saveError = QString::fromLocal8Bit(std::strerror(writeErrno));
+        else
+            m_saveError = QStringLiteral("the disk is full");
         file.cancelWriting();
         return false;
     }
