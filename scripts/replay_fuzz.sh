@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs every seed of fuzz/corpus/<name>/ once through its harness <build>/bin/fuzz_<name>, and
+# fails when any harness is missing, has no seeds, or stops on an input (a crash, a sanitizer
+# report or a broken check). Works with the libFuzzer harnesses of a clang build and with the
+# replay driver of a gcc build alike.
+#   usage: scripts/replay_fuzz.sh <build folder configured with -DTW_FUZZ=ON>
+set -uo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:?usage: $0 <build folder>}
+status=0
+for corpus in "$top"/fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  harness="$build/bin/fuzz_$name"
+  if [ ! -x "$harness" ]; then
+    echo "replay_fuzz: no harness $harness (configure the build with -DTW_FUZZ=ON)" >&2
+    status=1
+    continue
+  fi
+  seeds=("$corpus"*)
+  if [ ! -e "${seeds[0]}" ]; then
+    echo "replay_fuzz: no seeds in $corpus" >&2
+    status=1
+    continue
+  fi
+  log=$(mktemp)
+  if "$harness" "${seeds[@]}" >"$log" 2>&1; then
+    echo "replay_fuzz: $name: ${#seeds[@]} inputs passed"
+  else
+    echo "replay_fuzz: $name FAILED" >&2
+    tail -n 60 "$log" >&2
+    status=1
+  fi
+  rm -f "$log"
+done
+exit $status
