@@ -85,6 +85,11 @@ bool sizeAllowed(qint64 size) {
 
 enum class ReadOutcome { Missing, Read, Unreadable };
 
+[[maybe_unused]] QString cannotRead(int error) {
+    return QStringLiteral("the score file cannot be read (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Reads the whole records of the score file into rows, all of them or none. Looks before it
 // opens: only a regular file of allowed size is opened (a FIFO, a device or a socket never is,
 // so nothing can block or stream without end), and the open file is checked again in case it
@@ -98,21 +103,21 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
     if (::lstat(path.constData(), &info) != 0) {
         if (errno == ENOENT)
             return ReadOutcome::Missing;
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = cannotRead(errno);
         return ReadOutcome::Unreadable;
     }
     // A symbolic link counts by what it points to; a dangling one or a loop is unreadable.
     if (::stat(path.constData(), &info) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = cannotRead(errno);
         return ReadOutcome::Unreadable;
     }
     auto checkKind = [&reason](const struct stat &s) {
         if (!S_ISREG(s.st_mode)) {
-            reason = QStringLiteral("it is not a regular file");
+            reason = QStringLiteral("the score file is not a regular file");
             return false;
         }
         if (!sizeAllowed(s.st_size)) {
-            reason = QStringLiteral("it is larger than any score file (%1 bytes)").arg(s.st_size);
+            reason = QStringLiteral("the score file is too large (%1 bytes)").arg(s.st_size);
             return false;
         }
         return true;
@@ -121,12 +126,12 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
         return ReadOutcome::Unreadable;
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = cannotRead(errno);
         return ReadOutcome::Unreadable;
     }
     if (::fstat(fd, &info) != 0 || !checkKind(info)) {
         if (reason.isEmpty())
-            reason = QString::fromLocal8Bit(std::strerror(errno));
+            reason = cannotRead(errno);
         ::close(fd);
         return ReadOutcome::Unreadable;
     }
@@ -139,7 +144,7 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            reason = QString::fromLocal8Bit(std::strerror(errno));
+            reason = cannotRead(errno);
             ::close(fd);
             return ReadOutcome::Unreadable;
         }
@@ -154,17 +159,17 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
     if (!info.exists() && !info.isSymLink())
         return ReadOutcome::Missing;
     if (!info.isFile() || !sizeAllowed(info.size())) {
-        reason = QStringLiteral("it is not a score file");
+        reason = QStringLiteral("the score file is not a regular file of a score file's size");
         return ReadOutcome::Unreadable;
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+        reason = QStringLiteral("the score file cannot be read (%1)").arg(file.errorString());
         return ReadOutcome::Unreadable;
     }
     bytes = file.read(info.size() / recordSize * recordSize);
     if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
+        reason = QStringLiteral("the score file cannot be read (%1)").arg(file.errorString());
         return ReadOutcome::Unreadable;
     }
     bytes.truncate(bytes.size() / recordSize * recordSize);
@@ -196,6 +201,10 @@ constexpr int staleLockMs = 10'000;
 constexpr int lockWaitMs = 5'000;
 // A leftover temporary file younger than this may still be on its way into place.
 constexpr qint64 leftoverAgeMs = 5'000;
+
+QString cannotWrite(const QString &why) {
+    return QStringLiteral("the score file cannot be written (%1)").arg(why);
+}
 
 QString lockFileName(const QString &fileName) {
     return fileName + QStringLiteral(".lock");
@@ -267,13 +276,13 @@ bool ScoreTable::save() {
     QString reason;
     if (readScoreFile(m_fileName, rows, reason) == ReadOutcome::Unreadable) {
         // Not ours to replace: rows we cannot read would be lost.
-        m_saveError = QStringLiteral("the score file cannot be read (%1)").arg(reason);
+        m_saveError = reason;
         return false;
     }
     for (const Result &r : std::as_const(m_unsaved))
         applyResult(rows, r.key, r.record);
     if (rows.size() > maxScoreRows) {
-        m_saveError = QStringLiteral("the score file is full");
+        m_saveError = QStringLiteral("the score file is full (%1 rows)").arg(maxScoreRows);
         return false;
     }
 
@@ -288,7 +297,7 @@ bool ScoreTable::save() {
     // puts a cut file in place of the whole old one.
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_saveError = file.errorString();
+        m_saveError = cannotWrite(file.errorString());
         return false;
     }
     errno = 0;
@@ -297,16 +306,16 @@ bool ScoreTable::save() {
         // A short write is no error to Qt; the failed write(2) behind it left its reason.
         const int writeErrno = errno;
         if (file.error() != QFileDevice::NoError)
-            m_saveError = file.errorString();
+            m_saveError = cannotWrite(file.errorString());
         else if (writeErrno != 0)
-            m_saveError = QString::fromLocal8Bit(std::strerror(writeErrno));
+            m_saveError = cannotWrite(QString::fromLocal8Bit(std::strerror(writeErrno)));
         else
             m_saveError = QStringLiteral("the disk is full");
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        m_saveError = file.errorString();
+        m_saveError = cannotWrite(file.errorString());
         return false;
     }
     m_entries = std::move(rows);

@@ -643,7 +643,8 @@ void TestScoreTable::fullDiskKeepsOldFileWhole() {
         const PuzzleKey key = makeKey("#Numeric", 4, 4);
         if (scores.addScore(key, makeResult("Cy", 40, 0, 1, 0)))
             return 1;
-        if (room > 100 && scores.saveError() != QString::fromLocal8Bit(std::strerror(EFBIG)))
+        if (room > 100 &&
+            !scores.saveError().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
             return 2;
         if (scores.saveError().isEmpty())
             return 2;
