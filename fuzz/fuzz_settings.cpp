@@ -46,7 +46,7 @@ void checkRead(const SettingEntry &entry, SettingKind kind) {
 bool sameSettings(const Settings &a, const Settings &b) {
     return a.columns == b.columns && a.rows == b.rows &&
            a.backColor.value() == b.backColor.value() && a.soundOn == b.soundOn &&
-           a.musicOn == b.musicOn && a.musicFile == b.musicFile;
+           a.musicOn == b.musicOn && a.musicFile == b.musicFile && a.fitToWindow == b.fitToWindow;
 }
 
 } // namespace

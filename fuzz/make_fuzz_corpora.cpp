@@ -247,10 +247,10 @@ void makeJpegs() {
 void makeSettings() {
     save("settings", "defaults.conf",
          "[General]\nNbPceX=4\nNbPceY=4\nBackColor=16777215\nSoundOn=1\nMusicOn=0\n"
-         "MusicFile=/home/ann/Music/lumo.mid\n");
+         "MusicFile=/home/ann/Music/lumo.mid\nFitToWindow=1\n");
     save("settings", "out_of_range.conf",
          "[General]\nNbPceX=-2147483648\nNbPceY=99999999999\nBackColor=-1\nSoundOn=7\n"
-         "MusicOn=-1\n");
+         "MusicOn=-1\nFitToWindow=2147483647\n");
     save("settings", "wrong_kinds.conf",
          "[General]\nNbPceX=5x\nNbPceY=0x10\nBackColor=1e3\nSoundOn=True\nMusicOn=@Invalid()\n"
          "MusicFile=@ByteArray(\\0\\x1\\xff)\n");
