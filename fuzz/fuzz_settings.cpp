@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QSettings>
 
 namespace {
@@ -51,7 +52,26 @@ bool sameSettings(const Settings &a, const Settings &b) {
 
 } // namespace
 
+// A stored @Variant(...) may declare a list of billions of items, and Qt then asks for tens of
+// gigabytes at once. Outside the sanitizer malloc refuses and Qt reads on without the data; the
+// sanitizer's allocator must refuse the same way instead of stopping the run.
+extern "C" const char *__asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    // The game runs with an application object, and QSettings needs one: a stored
+    // @Variant(...) of a picture type is made into a QPixmap while the file is read or written.
+    static int argc = 1;
+    static char name[] = "fuzz_settings";
+    static char *argv[] = {name, nullptr};
+    static const QGuiApplication *application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    Q_UNUSED(application);
+
     // One folder for the whole run: QSettings keeps every file it has parsed, so a folder per
     // input would grow without end. It notices a rewritten file by its size and time; should it
     // miss one, the checks below still hold for whatever it read.
