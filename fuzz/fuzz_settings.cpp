@@ -52,11 +52,12 @@ bool sameSettings(const Settings &a, const Settings &b) {
 
 } // namespace
 
-// A stored @Variant(...) may declare a list of billions of items, and Qt then asks for tens of
-// gigabytes at once. Outside the sanitizer malloc refuses and Qt reads on without the data; the
-// sanitizer's allocator must refuse the same way instead of stopping the run.
+// A stored @Variant(...) may declare a list or a picture of billions of items, and Qt then asks
+// for gigabytes at once (13.6 GB for one seed). Outside the sanitizer malloc refuses so much and
+// Qt reads on without the data, in a few megabytes. The sanitizer's allocator would grant it
+// and write the shadow of it all, so it is made to refuse the same way.
 extern "C" const char *__asan_default_options() {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:max_allocation_size_mb=2048";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
