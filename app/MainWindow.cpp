@@ -404,9 +404,25 @@ void MainWindow::finishSolvedGame() {
         return;
     }
     if (m_windows.newBest->execute(int(kind), m_lastResult) == 1) {
-        m_scores->addScore(m_session.key(), m_lastResult);
+        if (!m_scores->addScore(m_session.key(), m_lastResult))
+            tellScoreNotSaved();
         m_windows.bestScores->showScores(*m_scores);
     }
+}
+
+// Once a run: the score file stays as it was, and every later best of this run would only fail
+// the same way.
+void MainWindow::tellScoreNotSaved() {
+    if (m_scoreNotSavedTold)
+        return;
+    m_scoreNotSavedTold = true;
+    if (m_soundOn && m_sound)
+        m_sound->beep(Beep::Error);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    text(sScoreNotSaved).arg(m_scores->saveError()), QMessageBox::Ok, this);
+    box.setObjectName("scoreNotSaved");
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void MainWindow::onScrambleAsked() {

@@ -162,6 +162,7 @@ private:
     // The error beep, then a message box named name for the tests.
     void showError(const QString &name, const QString &message);
     void finishSolvedGame();
+    void tellScoreNotSaved();
     // Chooses a picture with the picture dialog; empty when the player cancels.
     QString choosePicture();
 
@@ -201,6 +202,7 @@ private:
     bool m_soundSettled = false;
     bool m_numberedTiles = false;
     ScoreRecord m_lastResult{};
+    bool m_scoreNotSavedTold = false;
     bool m_soundOn = false;
     bool m_musicOn = false;
     QString m_musicFile;

@@ -109,6 +109,8 @@ constexpr StringEntry stringTable[] = {
     {sFilterWebp, "WebP image"},
     {sFilterTiff, "TIFF image"},
     {sPictureTooSmall, "The picture is too small for %1 x %2 pieces."},
+    {sScoreNotSaved, "Your new best score could not be saved: %1. It is kept until you close the "
+                     "game."},
 };
 
 constexpr bool isSortedById() {

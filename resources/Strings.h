@@ -117,6 +117,8 @@ enum StringId : int {
     sFilterTiff = 65303,
     // Main window: a new number of pieces the picture cannot give
     sPictureTooSmall = 65304,
+    // Score file messages
+    sScoreNotSaved = 65310,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)

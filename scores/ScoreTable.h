@@ -36,30 +36,57 @@ inline constexpr int entryBytes = keyBytes + 2 * resultBytes; // 126
 // Playing time of a result in seconds, the measure every time comparison uses.
 std::uint32_t playSeconds(const ScoreRecord &result);
 
+// The most rows a score file may hold (12.6 MB). A longer file is no score file of ours: it is
+// left alone, never read into memory and never rewritten.
+inline constexpr int maxScoreRows = 100'000;
+
 // The best results per puzzle identity, kept in the score file.
+//
+// Several copies of the game may share one file. Each save therefore takes a lock file beside
+// it (<name>.lock), reads the file again, merges this run's unsaved results into it by the
+// usual comparison rules and writes it back through a temporary file, so no copy ever writes
+// rows it has not just read.
 class ScoreTable {
 public:
     explicit ScoreTable(const QString &fileName);
 
-    // Replaces the table by the file's rows; never reports a failure.
+    // Replaces the table by the file's rows; never reports a failure. Only a regular file of at
+    // most maxScoreRows rows is read, whole or not at all: anything else leaves the table empty
+    // and is never written over. Also removes what an interrupted save left beside the file.
     void load();
     // The first row whose key matches byte for byte, or nullptr.
     const ScoreEntry *findEntry(const PuzzleKey &key) const;
     bool beatsBestMoves(const PuzzleKey &key, const ScoreRecord &result) const;
     bool beatsBestTime(const PuzzleKey &key, const ScoreRecord &result) const;
-    // Records the result where it beats the stored bests and rewrites the file.
-    void addScore(const PuzzleKey &key, const ScoreRecord &result);
+    // Records the result where it beats the stored bests, then saves. False when the file could
+    // not be written: the result then stays in the table for this run, saveError() says why, and
+    // the next save tries again.
+    bool addScore(const PuzzleKey &key, const ScoreRecord &result);
+    // Merges this run's unsaved results into the file as it is now and writes it; the table then
+    // holds the merged rows. With nothing unsaved it rewrites the file's own rows unchanged.
+    bool save();
+    // Why the last save failed, in plain words; empty after a successful one.
+    const QString &saveError() const { return m_saveError; }
+
+    // Temporary files an interrupted save left beside the score file, and nothing else: the
+    // names QSaveFile makes, "<name>." and six letters, when older than a few seconds. Holds the
+    // lock while it looks, so another copy's save in progress is never touched. Returns how
+    // many were removed.
+    int removeStaleTemporaryFiles();
 
     int count() const { return int(m_entries.size()); }
     const ScoreEntry &entry(int index) const { return m_entries.at(index); }
     const QString &fileName() const { return m_fileName; }
 
 private:
-    void writeFile() const;
+    struct Result {
+        PuzzleKey key;
+        ScoreRecord record;
+    };
 
     QList<ScoreEntry> m_entries;
+    // Results recorded in this run and not yet in the file, in the order they came.
+    QList<Result> m_unsaved;
     QString m_fileName;
-    // Set when the file exists but could not be read whole: rewriting it from our partial
-    // table would destroy the rows we never saw, so new results then stay in memory.
-    bool m_keepFile = false;
+    QString m_saveError;
 };

@@ -395,6 +395,62 @@ private slots:
         QCOMPARE(row->bestMoves.seconds, 1);
     }
 
+    // A score file that cannot be written: the player hears of it once, and the result still
+    // shows in this run's list.
+    void unsavedBestIsToldOnceAndStillListed() {
+        // A folder where the score file should be: never written over.
+        QVERIFY(QDir(programDir()).mkdir("hscores.rec"));
+        auto main = makeWindow();
+        QStringList modals, firstList;
+        QString message;
+        auto answerNewBest = [&](QDialog *newBest) {
+            modals << newBest->objectName();
+            newBest->findChild<QPushButton *>("okButton")->click();
+        };
+        auto closeScores = [&](QDialog *scores) {
+            modals << scores->objectName();
+            auto *times = scores->findChild<QTreeWidget *>("timesList");
+            if (firstList.isEmpty() && times && times->topLevelItemCount() == 1)
+                firstList << times->topLevelItem(0)->text(3);
+            scores->close();
+        };
+        startFromHome(*main);
+        whenModal([&](QDialog *newBest) {
+            answerNewBest(newBest);
+            whenModal([&](QDialog *box) {
+                modals << box->objectName();
+                message = box->findChild<QLabel *>("qt_msgbox_label")->text();
+                box->close();
+                whenModal(closeScores);
+            });
+        });
+        playTwoMoveGame(*main, 9);
+        QTRY_COMPARE(modals.size(), 3);
+
+        // A faster game: a new best again, saved no better, and no second message.
+        startFromHome(*main);
+        whenModal([&](QDialog *newBest) {
+            answerNewBest(newBest);
+            whenModal(closeScores);
+        });
+        playTwoMoveGame(*main, 3);
+        QTRY_COMPARE(modals.size(), 5);
+        QTest::qWait(100);
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QCOMPARE(modals[1], QString("scoreNotSaved"));
+        QCOMPARE(modals[3], modals[0]);
+        QCOMPARE(modals[4], modals[2]);
+        QVERIFY2(message.startsWith("Your new best score could not be saved: ") &&
+                     message.endsWith(". It is kept until you close the game."),
+                 qPrintable(message));
+        QCOMPARE(firstList, QStringList{"00:00:09"});
+        QCOMPARE(main->scores().count(), 1);
+        QCOMPARE(main->scores().entry(0).bestTime.seconds, 3);
+        QVERIFY(QFileInfo(programDir() + "hscores.rec").isDir());
+        QVERIFY(QDir(programDir() + "hscores.rec").isEmpty());
+    }
+
     void bestScoresCommandListsTheTable() {
         {
             ScoreTable seed(programDir() + "hscores.rec");

@@ -5,10 +5,21 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
@@ -94,6 +105,66 @@ private:
 #endif
 };
 
+// Runs body in a forked child and returns its exit status (-1 when it did not exit normally).
+// The child leaves through _exit, so nothing of the test runner's own state runs twice.
+template <typename Body> int inChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A disk that fills up: no file of this process may grow past limit bytes, and a write that
+// would fails with an error instead of the signal that would end the process.
+void limitFileSize(rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit fileSize{};
+    getrlimit(RLIMIT_FSIZE, &fileSize);
+    // Only the soft limit, so that the disk can "have room again" later.
+    fileSize.rlim_cur = std::min(limit, fileSize.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+}
+
+QStringList folderEntries(const QString &folder) {
+    QStringList names = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries |
+                                               QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+// What lstat and stat tell of a path, to see that nothing was written over it.
+struct PathState {
+    bool exists = false;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    QByteArray linkTarget;
+    bool operator==(const PathState &) const = default;
+};
+
+PathState pathState(const QString &path) {
+    PathState state;
+    struct stat info;
+    const QByteArray native = QFile::encodeName(path);
+    if (lstat(native.constData(), &info) != 0)
+        return state;
+    state.exists = true;
+    state.mode = info.st_mode;
+    state.inode = info.st_ino;
+    state.size = info.st_size;
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t n = readlink(native.constData(), target, sizeof target);
+        state.linkTarget = QByteArray(target, n > 0 ? int(n) : 0);
+    }
+    return state;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PuzzleKey)
@@ -120,6 +191,18 @@ private slots:
     void unwritableFolderKeepsResultInMemory();
     void unreadableFileIsNeverOverwritten_data();
     void unreadableFileIsNeverOverwritten();
+    void notAScoreFileLoadsEmptyAndStays_data();
+    void notAScoreFileLoadsEmptyAndStays();
+    void largestAllowedFileLoads();
+    void fullDiskKeepsOldFileWhole_data();
+    void fullDiskKeepsOldFileWhole();
+    void failedSaveIsRetriedByTheNext();
+    void secondCopyKeepsFirstCopysBetterResult_data();
+    void secondCopyKeepsFirstCopysBetterResult();
+    void twoProcessesSavingAtOnceLoseNothing();
+    void leftoverTemporaryFilesRemoved_data();
+    void leftoverTemporaryFilesRemoved();
+    void leftoverTemporaryFilesKeptWhileAnotherCopySaves();
 
 private:
     QString path() const { return dir->filePath(QStringLiteral("hscores.rec")); }
@@ -402,8 +485,9 @@ void TestScoreTable::unwritableFolderKeepsResultInMemory() {
     ScoreTable scores(fileName);
     scores.load();
     const ScoreRecord r = makeResult("Bob", 40, 0, 1, 0);
-    scores.addScore(makeKey("#Numeric", 4, 4), r);
-    scores.addScore(makeKey("#Numeric", 5, 5), r);
+    QVERIFY(!scores.addScore(makeKey("#Numeric", 4, 4), r));
+    QVERIFY(!scores.saveError().isEmpty());
+    QVERIFY(!scores.addScore(makeKey("#Numeric", 5, 5), r));
     QVERIFY(scores.findEntry(makeKey("#Numeric", 5, 5)));
     QCOMPARE(scores.findEntry(makeKey("#Numeric", 4, 4))->bestMoves.moves, 40);
 
@@ -445,7 +529,7 @@ void TestScoreTable::unreadableFileIsNeverOverwritten() {
     ScoreTable scores(path());
     scores.load();
     QCOMPARE(scores.count(), 0);
-    scores.addScore(makeKey("#Numeric", 3, 3), makeResult("Bob", 40, 0, 1, 0));
+    QVERIFY(!scores.addScore(makeKey("#Numeric", 3, 3), makeResult("Bob", 40, 0, 1, 0)));
     QCOMPARE(scores.count(), 1); // the result still counts for this run
 
     if (directory) {
@@ -456,6 +540,340 @@ void TestScoreTable::unreadableFileIsNeverOverwritten() {
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readAll(path()), before);
     }
+}
+
+void TestScoreTable::notAScoreFileLoadsEmptyAndStays_data() {
+    QTest::addColumn<QString>("kind");
+
+    for (const char *kind : {"link to /dev/zero", "fifo", "socket", "sparse 2 GiB file",
+                             "one row past the limit", "link loop", "dangling link"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// None of these may be read into memory, block the start or be replaced by a score file.
+void TestScoreTable::notAScoreFileLoadsEmptyAndStays() {
+    QFETCH(QString, kind);
+
+    const QByteArray native = QFile::encodeName(path());
+    int socketFd = -1;
+    if (kind == "link to /dev/zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+    } else if (kind == "fifo") {
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    } else if (kind == "socket") {
+        socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(native.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QCOMPARE(bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    } else if (kind == "link loop") {
+        QVERIFY(QFile::link(path() + ".other", path()));
+        QVERIFY(QFile::link(path(), path() + ".other"));
+    } else if (kind == "dangling link") {
+        QVERIFY(QFile::link(dir->filePath(QStringLiteral("gone")), path()));
+    } else {
+        // Sparse: costs no disk, and a reader that trusts the size would allocate it all.
+        const qint64 size =
+            kind == "sparse 2 GiB file" ? qint64(2) << 30 : qint64(maxScoreRows + 1) * entryBytes;
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    const PathState before = pathState(path());
+    const QStringList entriesBefore = folderEntries(dir->path());
+
+    ScoreTable scores(path());
+    scores.load();
+    QCOMPARE(scores.count(), 0);
+    QVERIFY(!scores.addScore(makeKey("#Numeric", 3, 3), makeResult("Bob", 40, 0, 1, 0)));
+    QVERIFY(!scores.saveError().isEmpty());
+    QCOMPARE(scores.count(), 1);
+
+    QVERIFY(pathState(path()) == before);
+    QCOMPARE(folderEntries(dir->path()), entriesBefore);
+    if (socketFd >= 0)
+        close(socketFd);
+}
+
+void TestScoreTable::largestAllowedFileLoads() {
+    // All-zero rows, sparse, and a partial record after the last whole one.
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(maxScoreRows) * entryBytes + entryBytes - 1));
+    }
+    const PathState before = pathState(path());
+
+    ScoreTable scores(path());
+    scores.load();
+    QCOMPARE(scores.count(), maxScoreRows);
+    // A new key would make a file too long to load again, so it is not written.
+    QVERIFY(!scores.addScore(makeKey("#Numeric", 3, 3), makeResult("Bob", 40, 0, 1, 0)));
+    QVERIFY(scores.saveError().contains(QStringLiteral("full")));
+    QVERIFY(pathState(path()) == before);
+}
+
+void TestScoreTable::fullDiskKeepsOldFileWhole_data() {
+    QTest::addColumn<int>("room"); // bytes a file may hold before the disk is full
+
+    QTest::newRow("not a byte") << 0;
+    QTest::newRow("room for the lock only") << 100;
+    QTest::newRow("full halfway through the table") << 441;
+    QTest::newRow("one byte short") << 7 * entryBytes - 1;
+}
+
+// A new best on a full disk once left an empty or cut score file in place of the old one.
+void TestScoreTable::fullDiskKeepsOldFileWhole() {
+    QFETCH(int, room);
+
+    QByteArray before;
+    for (int i = 0; i < 6; ++i)
+        before += rawRow("/pics/" + QByteArray::number(i), 4, 4, {"Ann", 1.0, 10, 0, 1, 2},
+                         {"Bob", 2.0, 20, 0, 0, 50});
+    QVERIFY(writeAll(path(), before));
+
+    const QString fileName = path();
+    const int status = inChild([&] {
+        limitFileSize(rlim_t(room));
+        ScoreTable scores(fileName);
+        scores.load();
+        if (scores.count() != 6)
+            return 3;
+        const PuzzleKey key = makeKey("#Numeric", 4, 4);
+        if (scores.addScore(key, makeResult("Cy", 40, 0, 1, 0)))
+            return 1;
+        if (room > 100 &&
+            !scores.saveError().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            return 2;
+        if (scores.saveError().isEmpty())
+            return 2;
+        return scores.findEntry(key) && scores.count() == 7 ? 0 : 4;
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(readAll(path()), before);
+    QCOMPARE(folderEntries(dir->path()), QStringList{QStringLiteral("hscores.rec")});
+}
+
+void TestScoreTable::failedSaveIsRetriedByTheNext() {
+    const QByteArray before =
+        rawRow("/pics/cat.jpg", 4, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50});
+    QVERIFY(writeAll(path(), before));
+
+    const QString fileName = path();
+    const int status = inChild([&] {
+        limitFileSize(200);
+        ScoreTable scores(fileName);
+        scores.load();
+        if (scores.addScore(makeKey("#Numeric", 4, 4), makeResult("Cy", 40, 0, 1, 0)))
+            return 1;
+        limitFileSize(RLIM_INFINITY); // room again on the disk
+        if (scores.addScore(makeKey("#Numeric", 5, 5), makeResult("Dee", 50, 0, 2, 0)))
+            return 0;
+        qWarning("%s", qPrintable(scores.saveError()));
+        return 2;
+    });
+    QCOMPARE(status, 0);
+
+    ScoreTable reloaded(path());
+    reloaded.load();
+    QCOMPARE(reloaded.count(), 3);
+    QCOMPARE(readAll(path()).left(entryBytes), before);
+    QCOMPARE(fieldText(reloaded.entry(1).bestMoves.playerName, 20), QStringLiteral("Cy"));
+    QCOMPARE(fieldText(reloaded.entry(2).bestMoves.playerName, 20), QStringLiteral("Dee"));
+}
+
+void TestScoreTable::secondCopyKeepsFirstCopysBetterResult_data() {
+    QTest::addColumn<int>("annMoves");
+    QTest::addColumn<int>("annSeconds");
+    QTest::addColumn<int>("bobMoves");
+    QTest::addColumn<int>("bobSeconds");
+    QTest::addColumn<QString>("movesBy");
+    QTest::addColumn<QString>("timeBy");
+
+    QTest::newRow("Ann better at both") << 20 << 100 << 24 << 180 << "Ann"
+                                        << "Ann";
+    QTest::newRow("Ann fewer moves, Bob faster") << 20 << 300 << 24 << 180 << "Ann"
+                                                 << "Bob";
+    QTest::newRow("Bob better at both") << 24 << 180 << 20 << 100 << "Bob"
+                                        << "Bob";
+    QTest::newRow("a tie keeps the first saved") << 20 << 100 << 20 << 100 << "Ann"
+                                                 << "Ann";
+}
+
+// Two copies of the game, both started before either saved: Ann's 20 moves were overwritten by
+// Bob's later and worse 24.
+void TestScoreTable::secondCopyKeepsFirstCopysBetterResult() {
+    QFETCH(int, annMoves);
+    QFETCH(int, annSeconds);
+    QFETCH(int, bobMoves);
+    QFETCH(int, bobSeconds);
+    QFETCH(QString, movesBy);
+    QFETCH(QString, timeBy);
+
+    const QByteArray first =
+        rawRow("/pics/cat.jpg", 4, 4, {"Old", 1.0, 10, 0, 1, 2}, {"Old", 2.0, 20, 0, 0, 50});
+    QVERIFY(writeAll(path(), first));
+    ScoreTable ann(path()), bob(path());
+    ann.load();
+    bob.load();
+
+    const PuzzleKey key = makeKey("#Numeric", 4, 4);
+    QVERIFY(ann.addScore(key, makeResult("Ann", annMoves, 0, annSeconds / 60, annSeconds % 60)));
+    QVERIFY(bob.addScore(key, makeResult("Bob", bobMoves, 0, bobSeconds / 60, bobSeconds % 60)));
+
+    ScoreTable after(path());
+    after.load();
+    QCOMPARE(after.count(), 2); // one row for the key, not one from each copy
+    QCOMPARE(readAll(path()).left(entryBytes), first);
+    const ScoreEntry *row = after.findEntry(key);
+    QVERIFY(row == &after.entry(1));
+    QCOMPARE(fieldText(row->bestMoves.playerName, 20), movesBy);
+    QCOMPARE(fieldText(row->bestTime.playerName, 20), timeBy);
+    // Bob's own list now shows what the file holds.
+    QCOMPARE(bob.count(), 2);
+    QCOMPARE(fieldText(bob.findEntry(key)->bestMoves.playerName, 20), movesBy);
+}
+
+void TestScoreTable::twoProcessesSavingAtOnceLoseNothing() {
+    constexpr int rounds = 100;
+    const QString fileName = path();
+    int start[2];
+    QCOMPARE(pipe(start), 0);
+    // Each copy loads once, then records in every round a result on a key both play (Ann the
+    // fewer moves, Bob the shorter time) and one on a key of its own.
+    auto copy = [&](int which) {
+        return [&, which] {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) != 1)
+                return 9;
+            ScoreTable scores(fileName);
+            scores.load();
+            const QString player = which == 0 ? QStringLiteral("Ann") : QStringLiteral("Bob");
+            for (int r = 0; r < rounds; ++r) {
+                const ScoreRecord result =
+                    which == 0 ? makeResult(player, 20, 0, 5, 0) : makeResult(player, 24, 0, 3, 0);
+                if (!scores.addScore(makeKey(QStringLiteral("/race/both/%1").arg(r), 4, 4), result))
+                    return 10;
+                if (!scores.addScore(
+                        makeKey(QStringLiteral("/race/%1/%2").arg(player).arg(r), 4, 4), result))
+                    return 11;
+            }
+            return 0;
+        };
+    };
+    pid_t children[2];
+    for (int which = 0; which < 2; ++which) {
+        children[which] = fork();
+        if (children[which] == 0)
+            _exit(copy(which)());
+        QVERIFY(children[which] > 0);
+    }
+    close(start[0]);
+    QCOMPARE(write(start[1], "gg", 2), ssize_t(2));
+    close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    ScoreTable after(path());
+    after.load();
+    QCOMPARE(after.count(), 3 * rounds);
+    for (int r = 0; r < rounds; ++r) {
+        const ScoreEntry *both =
+            after.findEntry(makeKey(QStringLiteral("/race/both/%1").arg(r), 4, 4));
+        QVERIFY2(both, qPrintable(QStringLiteral("round %1").arg(r)));
+        QCOMPARE(fieldText(both->bestMoves.playerName, 20), QStringLiteral("Ann"));
+        QCOMPARE(fieldText(both->bestTime.playerName, 20), QStringLiteral("Bob"));
+        QVERIFY(after.findEntry(makeKey(QStringLiteral("/race/Ann/%1").arg(r), 4, 4)));
+        QVERIFY(after.findEntry(makeKey(QStringLiteral("/race/Bob/%1").arg(r), 4, 4)));
+    }
+    QCOMPARE(folderEntries(dir->path()), QStringList{QStringLiteral("hscores.rec")});
+}
+
+namespace {
+
+enum class Leftover { File, OldFile, Folder, Link };
+
+void makeLeftover(const QString &path, Leftover kind) {
+    switch (kind) {
+    case Leftover::Folder:
+        QDir().mkdir(path);
+        break;
+    case Leftover::Link:
+        QFile::link(QStringLiteral("/etc/hostname"), path);
+        break;
+    default:
+        writeAll(path, QByteArray("part of a save"));
+    }
+    if (kind != Leftover::File) {
+        // An hour old, like anything an earlier run left behind.
+        const timeval then[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        lutimes(QFile::encodeName(path).constData(), then);
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Leftover)
+
+void TestScoreTable::leftoverTemporaryFilesRemoved_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Leftover>("kind");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("temporary name") << "hscores.rec.AbCdEf" << Leftover::OldFile << true;
+    QTest::newRow("temporary name, lower case")
+        << "hscores.rec.zzqwer" << Leftover::OldFile << true;
+    QTest::newRow("a save just begun") << "hscores.rec.QwErTy" << Leftover::File << false;
+    QTest::newRow("a digit") << "hscores.rec.Ab3dEf" << Leftover::OldFile << false;
+    QTest::newRow("five letters") << "hscores.rec.AbCdE" << Leftover::OldFile << false;
+    QTest::newRow("seven letters") << "hscores.rec.AbCdEfG" << Leftover::OldFile << false;
+    QTest::newRow("a backup") << "hscores.rec.bak" << Leftover::OldFile << false;
+    QTest::newRow("no dot") << "hscores.recXAbCdEf" << Leftover::OldFile << false;
+    QTest::newRow("another file's") << "other.rec.AbCdEf" << Leftover::OldFile << false;
+    QTest::newRow("a folder") << "hscores.rec.FolDer" << Leftover::Folder << false;
+    QTest::newRow("a link") << "hscores.rec.LinkLk" << Leftover::Link << false;
+}
+
+// A save killed between naming its temporary file and renaming it leaves that file behind.
+void TestScoreTable::leftoverTemporaryFilesRemoved() {
+    QFETCH(QString, name);
+    QFETCH(Leftover, kind);
+    QFETCH(bool, removed);
+
+    const QByteArray row =
+        rawRow("/pics/cat.jpg", 4, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50});
+    QVERIFY(writeAll(path(), row));
+    const QString leftover = dir->filePath(name);
+    makeLeftover(leftover, kind);
+    QVERIFY(QFileInfo(leftover).exists());
+
+    ScoreTable scores(path());
+    scores.load();
+    QCOMPARE(scores.count(), 1);
+    QCOMPARE(QFileInfo(leftover).exists() || QFileInfo(leftover).isSymLink(), !removed);
+    QCOMPARE(readAll(path()), row);
+    QVERIFY(!QFileInfo::exists(path() + ".lock"));
+}
+
+void TestScoreTable::leftoverTemporaryFilesKeptWhileAnotherCopySaves() {
+    const QString leftover = dir->filePath(QStringLiteral("hscores.rec.AbCdEf"));
+    makeLeftover(leftover, Leftover::OldFile);
+    {
+        QLockFile otherCopy(path() + ".lock");
+        QVERIFY(otherCopy.tryLock(0));
+        ScoreTable scores(path());
+        scores.load();
+        QVERIFY(QFileInfo::exists(leftover));
+    }
+    ScoreTable scores(path());
+    scores.load();
+    QVERIFY(!QFileInfo::exists(leftover));
 }
 
 QTEST_GUILESS_MAIN(TestScoreTable)
