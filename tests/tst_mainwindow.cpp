@@ -619,7 +619,9 @@ private slots:
                                                                  "Sound on",
                                                                  "Music on",
                                                                  "Animate moves",
-                                                                 "Fit to window"};
+                                                                 "Fit to window",
+                                                                 "Hint",
+                                                                 "Solve"};
         QTest::newRow("Help") << "helpMenu"
                               << QStringList{"Help contents", "Marvane Home Page", "About..."};
     }
