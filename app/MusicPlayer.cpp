@@ -148,7 +148,7 @@ private:
 };
 
 // A WAVE in memory around 16-bit samples, for the music stream.
-std::vector<std::uint8_t> pcmWave(const SDL_AudioSpec &spec, const Uint8 *samples, Uint32 bytes) {
+std::vector<std::uint8_t> pcmWave(const SDL_AudioSpec &format, const Uint8 *samples, Uint32 bytes) {
     std::vector<std::uint8_t> out;
     out.reserve(44 + bytes);
     auto put = [&out](std::uint32_t value, int size) {
@@ -156,16 +156,16 @@ std::vector<std::uint8_t> pcmWave(const SDL_AudioSpec &spec, const Uint8 *sample
             out.push_back(std::uint8_t(value >> (8 * i)));
     };
     auto putId = [&out](const char *id) { out.insert(out.end(), id, id + 4); };
-    const std::uint32_t blockAlign = 2u * spec.channels;
+    const std::uint32_t blockAlign = 2u * format.channels;
     putId("RIFF");
     put(36 + bytes, 4);
     putId("WAVE");
     putId("fmt ");
     put(16, 4);
     put(1, 2);
-    put(spec.channels, 2);
-    put(std::uint32_t(spec.freq), 4);
-    put(std::uint32_t(spec.freq) * blockAlign, 4);
+    put(format.channels, 2);
+    put(std::uint32_t(format.freq), 4);
+    put(std::uint32_t(format.freq) * blockAlign, 4);
     put(blockAlign, 2);
     put(16, 2);
     putId("data");
@@ -178,16 +178,16 @@ std::vector<std::uint8_t> pcmWave(const SDL_AudioSpec &spec, const Uint8 *sample
 // which handles both ADPCM kinds. The copy was checked before this is called.
 bool decodeAdpcm(std::vector<std::uint8_t> &wave, QString &error) {
     SDL_RWops *stream = SDL_RWFromConstMem(wave.data(), int(wave.size()));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8 *samples = nullptr;
     Uint32 bytes = 0;
-    if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &samples, &bytes)) {
+    if (!stream || !SDL_LoadWAV_RW(stream, 1, &format, &samples, &bytes)) {
         error = QString::fromUtf8(SDL_GetError());
         return false;
     }
-    const bool usable = spec.format == AUDIO_S16LSB && bytes >= 2u * spec.channels;
+    const bool usable = format.format == AUDIO_S16LSB && bytes >= 2u * format.channels;
     if (usable)
-        wave = pcmWave(spec, samples, bytes - bytes % (2u * spec.channels));
+        wave = pcmWave(format, samples, bytes - bytes % (2u * format.channels));
     SDL_FreeWAV(samples);
     if (!usable)
         error = QStringLiteral("the ADPCM data decodes to nothing");
