@@ -53,8 +53,8 @@ TW_SDL_CALL(SDL_bool, SDL_SetHint, SDL_FALSE, (const char *name, const char *val
 TW_SDL_CALL(const char *, SDL_GetError, "SDL2 or SDL2_mixer is not installed", (void), ())
 TW_SDL_CALL(SDL_RWops *, SDL_RWFromConstMem, nullptr, (const void *mem, int size), (mem, size))
 TW_SDL_CALL(SDL_AudioSpec *, SDL_LoadWAV_RW, nullptr,
-            (SDL_RWops *src, int freesrc, SDL_AudioSpec *spec, Uint8 **audio_buf, Uint32 *audio_len),
-            (src, freesrc, spec, audio_buf, audio_len))
+            (SDL_RWops *src, int freesrc, SDL_AudioSpec *format, Uint8 **audio_buf, Uint32 *audio_len),
+            (src, freesrc, format, audio_buf, audio_len))
 TW_SDL_VOID_CALL(SDL_FreeWAV, (Uint8 *audio_buf), (audio_buf))
 TW_SDL_VOID_CALL(SDL_TLSCleanup, (void), ())
 

@@ -53,7 +53,7 @@ inline QByteArray encoded(const QImage &image, const char *format, bool progress
 }
 
 // How libjpeg writes a test JPEG.
-struct JpegSpec {
+struct JpegRecipe {
     int width = 64;
     int height = 48;
     J_COLOR_SPACE colourSpace = JCS_YCbCr; // JCS_CMYK or JCS_YCCK write four inks
@@ -66,8 +66,8 @@ struct JpegSpec {
     std::function<void(int x, int y, unsigned char *out)> pixel;
 };
 
-inline QByteArray writeJpeg(const JpegSpec &spec) {
-    const bool inks = spec.colourSpace == JCS_CMYK || spec.colourSpace == JCS_YCCK;
+inline QByteArray writeJpeg(const JpegRecipe &recipe) {
+    const bool inks = recipe.colourSpace == JCS_CMYK || recipe.colourSpace == JCS_YCCK;
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -75,34 +75,34 @@ inline QByteArray writeJpeg(const JpegSpec &spec) {
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(spec.width);
-    info.image_height = JDIMENSION(spec.height);
+    info.image_width = JDIMENSION(recipe.width);
+    info.image_height = JDIMENSION(recipe.height);
     info.input_components = inks ? 4 : 3;
     info.in_color_space = inks ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     if (inks)
-        jpeg_set_colorspace(&info, spec.colourSpace);
-    jpeg_set_quality(&info, spec.quality, TRUE);
-    info.JFIF_major_version = UINT8(spec.jfifMajor);
-    info.JFIF_minor_version = UINT8(spec.jfifMinor);
-    info.arith_code = spec.arithmetic ? TRUE : FALSE;
-    if (spec.progressive)
+        jpeg_set_colorspace(&info, recipe.colourSpace);
+    jpeg_set_quality(&info, recipe.quality, TRUE);
+    info.JFIF_major_version = UINT8(recipe.jfifMajor);
+    info.JFIF_minor_version = UINT8(recipe.jfifMinor);
+    info.arith_code = recipe.arithmetic ? TRUE : FALSE;
+    if (recipe.progressive)
         jpeg_simple_progression(&info);
-    if (!spec.scans.empty()) {
-        info.scan_info = spec.scans.data();
-        info.num_scans = int(spec.scans.size());
+    if (!recipe.scans.empty()) {
+        info.scan_info = recipe.scans.data();
+        info.num_scans = int(recipe.scans.size());
     }
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(std::size_t(spec.width) * 4);
+    std::vector<unsigned char> row(std::size_t(recipe.width) * 4);
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
-        for (int x = 0; x < spec.width; ++x) {
+        for (int x = 0; x < recipe.width; ++x) {
             unsigned char *out = row.data() + std::size_t(x) * info.input_components;
-            if (spec.pixel) {
-                spec.pixel(x, y, out);
+            if (recipe.pixel) {
+                recipe.pixel(x, y, out);
             } else {
-                out[0] = static_cast<unsigned char>(x * 255 / spec.width);
-                out[1] = static_cast<unsigned char>(y * 255 / spec.height);
+                out[0] = static_cast<unsigned char>(x * 255 / recipe.width);
+                out[1] = static_cast<unsigned char>(y * 255 / recipe.height);
                 out[2] = 128;
                 if (inks)
                     out[3] = 200;
@@ -120,17 +120,17 @@ inline QByteArray writeJpeg(const JpegSpec &spec) {
 
 // A JPEG in RGB written from a QImage.
 inline QByteArray jpegOf(const QImage &image, bool progressive = false) {
-    JpegSpec spec;
-    spec.width = image.width();
-    spec.height = image.height();
-    spec.progressive = progressive;
-    spec.pixel = [&image](int x, int y, unsigned char *out) {
+    JpegRecipe recipe;
+    recipe.width = image.width();
+    recipe.height = image.height();
+    recipe.progressive = progressive;
+    recipe.pixel = [&image](int x, int y, unsigned char *out) {
         const QRgb c = image.pixel(x, y);
         out[0] = static_cast<unsigned char>(qRed(c));
         out[1] = static_cast<unsigned char>(qGreen(c));
         out[2] = static_cast<unsigned char>(qBlue(c));
     };
-    return writeJpeg(spec);
+    return writeJpeg(recipe);
 }
 
 // Where the marker with this code first stands, or -1. Markers are found by walking the
@@ -237,7 +237,7 @@ inline std::vector<jpeg_scan_info> manyScans(int perComponent = 63) {
 
 // ---- bitmaps ----
 
-struct BmpSpec {
+struct BmpRecipe {
     int headerSize = 40; // 12, 40, 108, 124
     int width = 8;
     int height = 6; // negative: top-down
@@ -249,51 +249,51 @@ struct BmpSpec {
     QByteArray pixels;          // the pixel data as stored
 };
 
-inline QByteArray writeBmp(const BmpSpec &spec) {
-    QByteArray info(std::max(spec.headerSize, 124), '\0');
+inline QByteArray writeBmp(const BmpRecipe &recipe) {
+    QByteArray info(std::max(recipe.headerSize, 124), '\0');
     auto put32 = [&info](int at, quint32 v) { qToLittleEndian(v, info.data() + at); };
     auto put16 = [&info](int at, quint16 v) { qToLittleEndian(v, info.data() + at); };
-    put32(0, quint32(spec.headerSize));
-    if (spec.headerSize == 12) {
-        put16(4, quint16(spec.width));
-        put16(6, quint16(spec.height));
+    put32(0, quint32(recipe.headerSize));
+    if (recipe.headerSize == 12) {
+        put16(4, quint16(recipe.width));
+        put16(6, quint16(recipe.height));
         put16(8, 1);
-        put16(10, quint16(spec.bits));
+        put16(10, quint16(recipe.bits));
     } else {
-        put32(4, quint32(spec.width));
-        put32(8, quint32(spec.height));
+        put32(4, quint32(recipe.width));
+        put32(8, quint32(recipe.height));
         put16(12, 1);
-        put16(14, quint16(spec.bits));
-        put32(16, quint32(spec.compression));
-        put32(20, quint32(spec.pixels.size()));
-        put32(32, quint32(spec.colours));
-        if (spec.headerSize >= 108) {
-            for (std::size_t i = 0; i < spec.masks.size() && i < 4; ++i)
-                put32(40 + 4 * int(i), spec.masks[i]);
+        put16(14, quint16(recipe.bits));
+        put32(16, quint32(recipe.compression));
+        put32(20, quint32(recipe.pixels.size()));
+        put32(32, quint32(recipe.colours));
+        if (recipe.headerSize >= 108) {
+            for (std::size_t i = 0; i < recipe.masks.size() && i < 4; ++i)
+                put32(40 + 4 * int(i), recipe.masks[i]);
             put32(56, 0x73524742); // 'sRGB'
         }
     }
-    info.truncate(spec.headerSize);
+    info.truncate(recipe.headerSize);
     QByteArray extra;
-    if (spec.headerSize == 40)
-        for (quint32 mask : spec.masks) {
+    if (recipe.headerSize == 40)
+        for (quint32 mask : recipe.masks) {
             char b[4];
             qToLittleEndian(mask, b);
             extra.append(b, 4);
         }
-    for (int i = 0; i < spec.colours; ++i) {
+    for (int i = 0; i < recipe.colours; ++i) {
         const char entry[4] = {char(i * 7), char(i * 3), char(255 - i), 0};
-        extra.append(entry, spec.headerSize == 12 ? 3 : 4);
+        extra.append(entry, recipe.headerSize == 12 ? 3 : 4);
     }
-    const int dataAt = 14 + spec.headerSize + int(extra.size());
+    const int dataAt = 14 + recipe.headerSize + int(extra.size());
     QByteArray file("BM", 2);
     char b[4];
-    qToLittleEndian(quint32(dataAt + spec.pixels.size()), b);
+    qToLittleEndian(quint32(dataAt + recipe.pixels.size()), b);
     file.append(b, 4);
     file.append(QByteArray(4, '\0'));
-    qToLittleEndian(quint32(spec.offset < 0 ? dataAt : spec.offset), b);
+    qToLittleEndian(quint32(recipe.offset < 0 ? dataAt : recipe.offset), b);
     file.append(b, 4);
-    return file + info + extra + spec.pixels;
+    return file + info + extra + recipe.pixels;
 }
 
 // Rows of 24-bit pixels as a bitmap stores them (bottom-up unless topDown), padded to 4 bytes.

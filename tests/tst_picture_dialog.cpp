@@ -56,12 +56,12 @@ void TestPictureDialog::previewFollowsTheLoader_data() {
     QTest::newRow("portrait photo") << "portrait.jpg" << withExif(jpegOf(gradient(800, 600)), 6)
                                     << QSize(150, 200);
     QTest::newRow("small png") << "small.png" << encoded(gradient(64, 48), "png") << QSize(64, 48);
-    JpegSpec forged;
+    JpegRecipe forged;
     forged.width = forged.height = 16;
     forged.arithmetic = forged.progressive = true;
     QTest::newRow("forged progressive arithmetic jpg")
         << "forged.jpg" << withDeclaredSize(writeJpeg(forged), 14142, 14142) << QSize();
-    BmpSpec tiny;
+    BmpRecipe tiny;
     tiny.headerSize = 12;
     tiny.width = tiny.height = 12530;
     tiny.pixels = QByteArray(6, '\x40');

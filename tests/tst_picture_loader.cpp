@@ -44,10 +44,10 @@ QImage uniform(int width, int height, QRgb colour) {
 
 // Four inks, stored as written: with Adobe's marker they count inverted (255 = no ink).
 QByteArray inkJpeg(J_COLOR_SPACE space, const unsigned char inks[4]) {
-    JpegSpec spec;
-    spec.colourSpace = space;
-    spec.pixel = [inks](int, int, unsigned char *out) { std::memcpy(out, inks, 4); };
-    return writeJpeg(spec);
+    JpegRecipe recipe;
+    recipe.colourSpace = space;
+    recipe.pixel = [inks](int, int, unsigned char *out) { std::memcpy(out, inks, 4); };
+    return writeJpeg(recipe);
 }
 
 // A palette of the bitmap writer: entry i is (255 - i, 3i, 7i).
@@ -77,13 +77,13 @@ QByteArray rle8Rows(int width, int height) {
     return data;
 }
 
-BmpSpec rle8Spec(const QByteArray &data) {
-    BmpSpec spec;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.colours = 256;
-    spec.pixels = data;
-    return spec;
+BmpRecipe rle8Spec(const QByteArray &data) {
+    BmpRecipe recipe;
+    recipe.bits = 8;
+    recipe.compression = 1;
+    recipe.colours = 256;
+    recipe.pixels = data;
+    return recipe;
 }
 
 QByteArray bmp16Rows(const QImage &image) {
@@ -168,7 +168,7 @@ void TestPictureLoader::goodFileLoads_data() {
         << "halfend.jpg" << jpeg.chopped(1) << picture << 8;
     QTest::newRow("progressive jpg missing only its end marker")
         << "prognoend.jpg" << progressive.chopped(2) << picture << 8;
-    JpegSpec jfif2;
+    JpegRecipe jfif2;
     jfif2.jfifMajor = 2;
     jfif2.jfifMinor = 1;
     jfif2.pixel = [&picture](int x, int y, unsigned char *out) {
@@ -199,39 +199,39 @@ void TestPictureLoader::goodFileLoads_data() {
     QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     QTest::newRow("256-colour bmp") << "indexed.bmp" << encoded(indexed, "bmp")
                                     << indexed.convertToFormat(QImage::Format_RGB32) << 0;
-    BmpSpec topDown;
+    BmpRecipe topDown;
     topDown.width = 64;
     topDown.height = -48;
     topDown.pixels = bmpRows24(picture, true);
     QTest::newRow("top-down bmp") << "topdown.bmp" << writeBmp(topDown) << picture << 0;
-    BmpSpec core = topDown;
+    BmpRecipe core = topDown;
     core.headerSize = 12;
     core.height = 48;
     core.pixels = bmpRows24(picture, false);
     QTest::newRow("OS/2 core header bmp") << "os2.bmp" << writeBmp(core) << picture << 0;
-    BmpSpec fields16 = core;
+    BmpRecipe fields16 = core;
     fields16.headerSize = 40;
     fields16.bits = 16;
     fields16.compression = 3;
     fields16.masks = {0xF800, 0x07E0, 0x001F};
     fields16.pixels = bmp16Rows(picture);
     QTest::newRow("16-bit bit-field bmp") << "fields16.bmp" << writeBmp(fields16) << picture << 8;
-    BmpSpec fields32 = fields16;
+    BmpRecipe fields32 = fields16;
     fields32.bits = 32;
     fields32.masks = {0xFF0000, 0x00FF00, 0x0000FF};
     fields32.pixels = bmp32Rows(picture);
     QTest::newRow("32-bit bit-field bmp") << "fields32.bmp" << writeBmp(fields32) << picture << 0;
-    BmpSpec v4 = fields32;
+    BmpRecipe v4 = fields32;
     v4.headerSize = 108;
     QTest::newRow("V4 header bmp") << "v4.bmp" << writeBmp(v4) << picture << 0;
-    BmpSpec v5 = core;
+    BmpRecipe v5 = core;
     v5.headerSize = 124;
     QTest::newRow("V5 header bmp") << "v5.bmp" << writeBmp(v5) << picture << 0;
-    BmpSpec rle8 = rle8Spec(rle8Rows(8, 6));
+    BmpRecipe rle8 = rle8Spec(rle8Rows(8, 6));
     // Rows are stored bottom-up: the first stored row (index 1) is the picture's last.
     QTest::newRow("RLE8 bmp") << "rle8.bmp" << writeBmp(rle8)
                               << paletteImage(8, 6, [](int, int y) { return 6 - y; }) << 0;
-    BmpSpec rle4;
+    BmpRecipe rle4;
     rle4.bits = 4;
     rle4.compression = 2;
     rle4.colours = 16;
@@ -362,7 +362,7 @@ void TestPictureLoader::badFileRefused_data() {
     QTest::newRow("bad Huffman codes") << "badcode.jpg" << badCodes;
     QTest::newRow("stray marker inside the data")
         << "straymarker.jpg" << inserted(jpeg, middle, QByteArray("\xFF\xD5", 2));
-    JpegSpec arithmetic;
+    JpegRecipe arithmetic;
     arithmetic.arithmetic = true;
     const QByteArray arith = writeJpeg(arithmetic);
     QTest::newRow("truncated arithmetic jpg") << "cutarith.jpg" << arith.left(arith.size() * 2 / 3);
@@ -386,48 +386,48 @@ void TestPictureLoader::badFileRefused_data() {
         << "bad.bmp" << (QByteArray("BMxx") + QByteArray(80, '\x01'));
     QTest::newRow("huge declared bmp")
         << "huge.bmp" << bmp.left(18) + QByteArray("\x30\x75\0\0\x30\x75\0\0", 8) + bmp.mid(26);
-    BmpSpec plain;
+    BmpRecipe plain;
     plain.width = 64;
     plain.height = 48;
     plain.pixels = bmpRows24(picture, false);
-    BmpSpec hugeTopDown = plain;
+    BmpRecipe hugeTopDown = plain;
     hugeTopDown.width = 30000;
     hugeTopDown.height = -30000;
     QTest::newRow("huge declared top-down bmp") << "huge2.bmp" << writeBmp(hugeTopDown);
-    BmpSpec insideHeaders = plain;
+    BmpRecipe insideHeaders = plain;
     insideHeaders.offset = 14;
     insideHeaders.pixels.chop(40 + 2 * 192);
     QTest::newRow("bmp pixel offset inside its headers") << "offset.bmp" << writeBmp(insideHeaders);
-    BmpSpec pastEnd = plain;
+    BmpRecipe pastEnd = plain;
     pastEnd.offset = 1 << 20;
     QTest::newRow("bmp pixel offset past the end") << "offset2.bmp" << writeBmp(pastEnd);
-    BmpSpec badBits = plain;
+    BmpRecipe badBits = plain;
     badBits.bits = 7;
     QTest::newRow("bmp with 7 bits a pixel") << "bits.bmp" << writeBmp(badBits);
     QByteArray twoPlanes = writeBmp(plain);
     twoPlanes[26] = 2;
     QTest::newRow("bmp with two planes") << "planes.bmp" << twoPlanes;
-    BmpSpec rleTrueColour = plain;
+    BmpRecipe rleTrueColour = plain;
     rleTrueColour.compression = 1;
     QTest::newRow("RLE8 bmp of 24 bits") << "rle24.bmp" << writeBmp(rleTrueColour);
-    BmpSpec unknownHeader = plain;
+    BmpRecipe unknownHeader = plain;
     unknownHeader.headerSize = 20;
     QTest::newRow("bmp header of unknown size") << "hdr.bmp" << writeBmp(unknownHeader);
-    BmpSpec emptyMask = plain;
+    BmpRecipe emptyMask = plain;
     emptyMask.bits = 32;
     emptyMask.compression = 3;
     emptyMask.masks = {0xFF0000, 0, 0xFF};
     emptyMask.pixels = bmp32Rows(picture);
     QTest::newRow("bit-field bmp with an empty mask") << "mask.bmp" << writeBmp(emptyMask);
-    BmpSpec palette = plain;
+    BmpRecipe palette = plain;
     palette.bits = 8;
     palette.colours = 256;
     QTest::newRow("bmp cut inside its palette") << "pal.bmp" << writeBmp(palette).left(400);
-    BmpSpec hugePalette = palette;
+    BmpRecipe hugePalette = palette;
     hugePalette.colours = 300;
     QTest::newRow("bmp palette of 300 colours") << "pal2.bmp" << writeBmp(hugePalette);
     // Files under 34 bytes once skipped the check: this one declares 157 megapixels.
-    BmpSpec tinyCore;
+    BmpRecipe tinyCore;
     tinyCore.headerSize = 12;
     tinyCore.width = 12530;
     tinyCore.height = 12530;
@@ -450,13 +450,13 @@ void TestPictureLoader::badFileRefused_data() {
     QTest::newRow("RLE8 rows past the last one")
         << "rle6.bmp"
         << writeBmp(rle8Spec(QByteArray(14, '\0') + QByteArray("\x01\x01\x00\x01", 4)));
-    BmpSpec rle4Wide;
+    BmpRecipe rle4Wide;
     rle4Wide.bits = 4;
     rle4Wide.compression = 2;
     rle4Wide.colours = 16;
     rle4Wide.pixels = QByteArray("\x00\x0A\x12\x34\x56\x78\x9A\x00\x00\x01", 10);
     QTest::newRow("RLE4 literal run wider than the row") << "rle7.bmp" << writeBmp(rle4Wide);
-    BmpSpec topDownRle = rle8Spec(rle8Rows(8, 6));
+    BmpRecipe topDownRle = rle8Spec(rle8Rows(8, 6));
     topDownRle.height = -6;
     QTest::newRow("top-down RLE8 bmp") << "rle8.bmp" << writeBmp(topDownRle);
 
@@ -504,11 +504,11 @@ void TestPictureLoader::badFileRefused_data() {
     QTest::newRow("jpg named bmp") << "photo.bmp" << jpeg;
     QTest::newRow("bmp named jpg") << "drawing.jpg" << bmp;
     QTest::newRow("too many scans") << "scans.jpg" << [] {
-        JpegSpec spec;
-        spec.width = spec.height = 16;
-        spec.progressive = true;
-        spec.scans = manyScans();
-        return writeJpeg(spec);
+        JpegRecipe recipe;
+        recipe.width = recipe.height = 16;
+        recipe.progressive = true;
+        recipe.scans = manyScans();
+        return writeJpeg(recipe);
     }();
     QTest::newRow("unknown extension") << "good.pcx" << bmp;
     QTest::newRow("no extension") << "good" << bmp;
@@ -545,12 +545,12 @@ void TestPictureLoader::badFileRefused() {
 void TestPictureLoader::forgedFileRefusedWithinBudget_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    JpegSpec small;
+    JpegRecipe small;
     small.width = small.height = 16;
     small.pixel = [](int, int, unsigned char *out) { out[0] = out[1] = out[2] = 128; };
     QTest::newRow("tiny baseline jpg declaring 196 megapixels")
         << "big1.jpg" << withDeclaredSize(writeJpeg(small), 14000, 14000);
-    JpegSpec arithmeticProgressive = small;
+    JpegRecipe arithmeticProgressive = small;
     arithmeticProgressive.arithmetic = true;
     arithmeticProgressive.progressive = true;
     const QByteArray ap = writeJpeg(arithmeticProgressive);
@@ -560,7 +560,7 @@ void TestPictureLoader::forgedFileRefusedWithinBudget_data() {
         << "big3.jpg" << withDeclaredSize(ap, 14142, 14142).chopped(2);
     QTest::newRow("progressive arithmetic jpg declaring 64 megapixels")
         << "big4.jpg" << withDeclaredSize(ap, 8000, 8000);
-    JpegSpec scans = arithmeticProgressive;
+    JpegRecipe scans = arithmeticProgressive;
     scans.scans = manyScans();
     scans.scans.resize(896);
     QTest::newRow("896 arithmetic scans over 16 megapixels")
@@ -577,17 +577,17 @@ void TestPictureLoader::forgedFileRefusedWithinBudget_data() {
     QTest::newRow("two frame headers") << "frames.jpg" << inserted(base, firstScanEnd(base), frame);
     QTest::newRow("two frame headers before the data")
         << "frames2.jpg" << inserted(base, sof, frame);
-    BmpSpec tinyCore;
+    BmpRecipe tinyCore;
     tinyCore.headerSize = 12;
     tinyCore.width = 12530;
     tinyCore.height = 12530;
     tinyCore.pixels = QByteArray(6, '\x40');
     QTest::newRow("32-byte bmp declaring 157 megapixels") << "tiny.bmp" << writeBmp(tinyCore);
-    BmpSpec rle = rle8Spec(QByteArray("\x00\x02\xFF\xFF", 4));
+    BmpRecipe rle = rle8Spec(QByteArray("\x00\x02\xFF\xFF", 4));
     rle.width = 14000;
     rle.height = 14000;
     QTest::newRow("RLE8 bmp declaring 196 megapixels, cut short") << "rle.bmp" << writeBmp(rle);
-    BmpSpec inside;
+    BmpRecipe inside;
     inside.width = 14000;
     inside.height = 14000;
     inside.offset = 20;
