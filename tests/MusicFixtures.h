@@ -3,7 +3,9 @@
 // Small music files built byte by byte, for the file check and player tests.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cmath>
@@ -167,5 +169,25 @@ inline QByteArray noteEvents(int key = 60, int ticks = 96) {
 inline QByteArray smf(const QByteArray &events = noteEvents(), int division = 96) {
     return mthd(0, 1, division) + mtrk(events);
 }
+
+// A temporary folder that the test's pieces are written into, each under a name of its own.
+class PieceFolder {
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    // The new file's path, or an empty one when it could not be written whole.
+    QString write(const QByteArray &bytes) {
+        const QString path = m_dir.filePath(QStringLiteral("piece%1").arg(m_files++));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
 
 } // namespace music

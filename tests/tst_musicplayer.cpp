@@ -352,16 +352,9 @@ private slots:
     }
 
 private:
-    QString writeFile(const QByteArray &bytes) {
-        const QString path = m_dir.filePath(QStringLiteral("piece%1").arg(m_files++));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return {};
-        return path;
-    }
+    QString writeFile(const QByteArray &bytes) { return m_dir.write(bytes); }
 
-    QTemporaryDir m_dir;
-    int m_files = 0;
+    PieceFolder m_dir;
 };
 
 QTEST_GUILESS_MAIN(TestMusicPlayer)
