@@ -17,6 +17,9 @@ namespace {
 // look-up: one 64-bit word per set of free cells, four bits per cell (512 kB for 16 cells).
 class RegionFinder {
 public:
+    // Names beyond these have no cells recorded; a table never needs them (build() checks).
+    static constexpr int MaxNames = 8;
+
     RegionFinder(int columns, int rows) : m_columns(columns) {
         const int cells = columns * rows;
         for (int y = 0; y < rows; ++y) {
@@ -24,6 +27,7 @@ public:
             m_notLastColumn |= ((1u << (columns - 1)) - 1) << (y * columns);
         }
         m_names.assign(std::size_t(1) << cells, 0);
+        m_regions.assign((std::size_t(1) << cells) * MaxNames, 0);
         for (std::uint32_t freeCells = 1; freeCells < (1u << cells); ++freeCells) {
             std::uint64_t names = 0;
             int count = 0;
@@ -31,6 +35,8 @@ public:
                 const std::uint32_t region = this->region(freeCells, std::countr_zero(left));
                 for (std::uint32_t b = region; b; b &= b - 1)
                     names |= std::uint64_t(count) << (4 * std::countr_zero(b));
+                if (count < MaxNames)
+                    m_regions[freeCells * MaxNames + std::size_t(count)] = std::uint16_t(region);
                 left &= ~region;
             }
             m_names[freeCells] = names;
@@ -53,11 +59,9 @@ public:
     int name(std::uint32_t freeCells, int cell) const {
         return int((m_names[freeCells] >> (4 * cell)) & 15);
     }
-    // The lowest cell of the region named name.
-    int lowestCell(std::uint32_t freeCells, int name) const {
-        for (std::uint32_t left = freeCells;; left &= left - 1)
-            if (this->name(freeCells, std::countr_zero(left)) == name)
-                return std::countr_zero(left);
+    // The cells of the region named name.
+    std::uint32_t regionNamed(std::uint32_t freeCells, int name) const {
+        return m_regions[freeCells * MaxNames + std::size_t(name)];
     }
     // The most regions any set of count free cells falls into.
     int mostRegions(int count) const { return m_mostRegions[count]; }
@@ -67,6 +71,7 @@ private:
     std::uint32_t m_notFirstColumn = 0;
     std::uint32_t m_notLastColumn = 0;
     std::vector<std::uint64_t> m_names;
+    std::vector<std::uint16_t> m_regions; // by set of free cells, then name
     int m_mostRegions[33] = {};
 };
 
@@ -103,17 +108,13 @@ PatternDatabase::PatternDatabase(int columns, int rows, std::vector<int> tiles)
         m_size *= std::size_t(m_cells - i);
 }
 
-bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
+bool PatternDatabase::build(const std::atomic<bool> &cancel) {
     const int n = m_cells;
     const int m = int(m_tiles.size());
-    // A queued state is its pieces' cells, four bits each, then its region's name, in 32 bits.
-    // A group of every piece but the blank leaves one free cell, a single region, so then no
-    // name is stored.
-    const bool regionStored = m < n - 1;
-    if (4 * m + (regionStored ? 4 : 0) > 32)
+    if (m < 1 || m >= n)
         return false;
     const RegionFinder regions(m_columns, m_rows);
-    // One byte of flags per placement, one per region: twice the placements fit in the cache.
+    // One byte of flags per placement, one per region.
     if (regions.mostRegions(n - m) > 8)
         return false;
     std::uint32_t neighbours[MaxCells] = {};
@@ -129,145 +130,165 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel, int threads) {
             neighbours[c] |= 1u << (c + m_columns);
     }
     const std::uint32_t allCells = (1u << n) - 1;
-    // Weight of each piece's digit in the rank.
+    // Weight of each piece's digit in the rank; span[i] is how many ranks share the digits of
+    // the pieces before piece i.
     std::uint32_t multiplier[MaxCells];
-    for (int i = m - 1, product = 1; i >= 0; product *= n - i, --i)
+    std::uint32_t span[MaxCells + 1];
+    for (int i = m - 1, product = 1; i >= 0; product *= n - i, --i) {
         multiplier[i] = std::uint32_t(product);
+        span[i + 1] = std::uint32_t(product);
+    }
+    span[0] = std::uint32_t(m_size);
 
+    // The search runs in layers of equal distance, and a state is a placement with one of its
+    // regions, so three bytes of region flags per placement hold it all: the states reached,
+    // those reached before this layer began, and this layer's. No queue is kept, so the memory
+    // stays at four bytes per placement (the table included), and the layer is walked in rank
+    // order: placements sharing their first pieces' cells come together, so those are worked
+    // out once for many.
     std::vector<std::uint8_t> table(m_size, Unreached);
-    // For each placement, one bit per region already reached. A placement reached for the first
-    // time gets its distance.
-    std::vector<std::uint8_t> seen(m_size, 0);
-
+    std::vector<std::uint8_t> reached(m_size, 0);
     std::uint8_t home[MaxCells];
     std::uint32_t homeCells = 0;
-    std::uint32_t packedHome = 0;
     for (int i = 0; i < m; ++i) {
         home[i] = std::uint8_t(m_tiles[i]);
         homeCells |= 1u << m_tiles[i];
-        packedHome |= std::uint32_t(m_tiles[i]) << (4 * i);
     }
-    const int homeRegion = regions.name(allCells & ~homeCells, n - 1);
-    if (regionStored)
-        packedHome |= std::uint32_t(homeRegion) << (4 * m);
     table[rank(home)] = 0;
-    seen[rank(home)] = std::uint8_t(1u << homeRegion);
+    reached[rank(home)] = std::uint8_t(1u << regions.name(allCells & ~homeCells, n - 1));
+    std::vector<std::uint8_t> layer = reached;
+    std::vector<std::uint8_t> settled = reached;
 
-    // Expands frontier[begin, end) into next. Successors are made a batch at a time and their
-    // bits fetched ahead, so the cache misses on the large visited set overlap instead of
-    // queueing one behind the other. Several threads share the visited set through atomic ORs:
-    // whichever reaches a state first queues it.
-    auto expand = [&](const std::vector<std::uint32_t> &frontier, std::size_t begin,
-                      std::size_t end, std::uint8_t nextDepth, std::vector<std::uint32_t> &next) {
-        struct Successor {
-            std::uint32_t packed;
-            std::uint32_t rank;
-            std::uint32_t rep;
-        };
-        constexpr std::size_t Batch = 32;
-        std::vector<Successor> batch;
-        std::uint8_t cellOf[MaxCells];
-        std::uint8_t slotAt[MaxCells] = {};
-        const std::uint32_t cellsMask = regionStored ? ~(15u << (4 * m)) : ~0u;
-        for (std::size_t first = begin; first < end; first += Batch) {
-            if ((first & 0xFFFF) == 0 && cancel.load(std::memory_order_relaxed))
-                return;
-            batch.clear();
-            for (std::size_t k = first; k < std::min(first + Batch, end); ++k) {
-                const std::uint32_t state = frontier[k];
-                std::uint32_t taken = 0;
-                for (int i = 0; i < m; ++i) {
-                    cellOf[i] = std::uint8_t((state >> (4 * i)) & 15);
-                    taken |= 1u << cellOf[i];
-                    slotAt[cellOf[i]] = std::uint8_t(i);
-                }
-                const std::uint32_t freeCells = allCells & ~taken;
-                const int regionCell =
-                    regionStored ? regions.lowestCell(freeCells, int((state >> (4 * m)) & 15))
-                                 : std::countr_zero(freeCells);
-                const std::uint32_t region = regions.region(freeCells, regionCell);
-                const std::uint32_t stateRank = rank(cellOf);
-                const std::uint32_t stateCells = state & cellsMask;
-                for (int i = 0; i < m; ++i) {
-                    const int from = cellOf[i];
-                    for (std::uint32_t to = neighbours[from] & region; to; to &= to - 1) {
-                        const int cell = std::countr_zero(to);
-                        const std::uint32_t nextFree = freeCells ^ (1u << cell) ^ (1u << from);
-                        const std::uint32_t rep = std::uint32_t(regions.name(nextFree, from));
-                        // The rank moves by this piece's digit, and by one unit of the digit of
-                        // each later piece it passes over in the cell order (only a move up or
-                        // down passes any).
-                        const int low = std::min(from, cell), high = std::max(from, cell);
-                        std::uint32_t passed = taken & ((1u << high) - 1) & ~((2u << low) - 1);
-                        int earlier = 0;
-                        std::uint32_t later = 0;
-                        for (; passed; passed &= passed - 1) {
-                            const int j = slotAt[std::countr_zero(passed)];
-                            if (j < i)
-                                ++earlier;
-                            else
-                                later += multiplier[j];
-                        }
-                        const std::uint32_t r =
-                            cell > from
-                                ? stateRank + multiplier[i] * std::uint32_t(cell - from - earlier) +
-                                      later
-                                : stateRank - multiplier[i] * std::uint32_t(from - cell - earlier) -
-                                      later;
-                        __builtin_prefetch(&seen[r], 1);
-                        std::uint32_t packed =
-                            (stateCells & ~(15u << (4 * i))) | std::uint32_t(cell) << (4 * i);
-                        if (regionStored)
-                            packed |= rep << (4 * m);
-                        batch.push_back({packed, r, rep});
-                    }
-                }
-            }
-            for (const Successor &s : batch) {
-                const std::uint8_t flag = std::uint8_t(1u << s.rep);
-                std::atomic_ref<std::uint8_t> reachedRef(seen[s.rank]);
-                // The common case is settled by a plain load, without a locked instruction.
-                if (reachedRef.load(std::memory_order_relaxed) & flag)
-                    continue;
-                const std::uint8_t reached = reachedRef.fetch_or(flag, std::memory_order_relaxed);
-                if (reached & flag)
-                    continue;
-                if (!reached)
-                    table[s.rank] = nextDepth;
-                next.push_back(s.packed);
-            }
+    // Successors are made for a few placements at a time and their flags fetched ahead, so the
+    // cache misses on the large set of reached states overlap instead of queueing one behind
+    // the other.
+    struct Successor {
+        std::uint32_t rank;
+        std::uint8_t flag;
+    };
+    // Room for a full batch and the successors of one more placement (at most 8 regions, 4
+    // moves for each piece).
+    std::vector<Successor> batch(512 + 8 * 4 * MaxCells);
+    std::size_t batched = 0;
+    std::uint8_t nextDepth = 0;
+    std::size_t added = 0;
+    auto settle = [&] {
+        for (std::size_t k = 0; k < batched; ++k) {
+            const Successor &s = batch[k];
+            const std::uint8_t flags = reached[s.rank];
+            if (flags & s.flag)
+                continue;
+            reached[s.rank] = std::uint8_t(flags | s.flag);
+            if (!flags)
+                table[s.rank] = nextDepth;
+            ++added;
         }
+        batched = 0;
     };
 
-    threads = std::max(threads, 1);
-    std::vector<std::uint32_t> frontier{packedHome};
-    std::vector<std::vector<std::uint32_t>> next(static_cast<std::size_t>(threads));
-    for (int depth = 0; !frontier.empty(); ++depth) {
-        const std::uint8_t nextDepth = std::uint8_t(std::min(depth + 1, 254));
-        // Small layers are not worth a thread.
-        const int used = frontier.size() < 4096 ? 1 : threads;
-        std::vector<std::thread> workers;
-        const std::size_t share = (frontier.size() + std::size_t(used) - 1) / std::size_t(used);
-        for (int t = 1; t < used; ++t)
-            workers.emplace_back([&, t] {
-                expand(frontier, std::min(frontier.size(), share * t),
-                       std::min(frontier.size(), share * (t + 1)), nextDepth, next[t]);
-            });
-        expand(frontier, 0, std::min(frontier.size(), share), nextDepth, next[0]);
-        for (std::thread &worker : workers)
-            worker.join();
-        if (cancel.load(std::memory_order_relaxed))
+    std::uint8_t cellOf[MaxCells];
+    std::uint8_t slotAt[MaxCells] = {};
+    // Adds the successors of the states of this layer on placement stateRank, whose pieces
+    // stand on taken.
+    auto expand = [&](std::uint32_t stateRank, std::uint32_t taken, std::uint8_t layerFlags) {
+        const std::uint32_t freeCells = allCells & ~taken;
+        for (; layerFlags; layerFlags &= std::uint8_t(layerFlags - 1)) {
+            const std::uint32_t region =
+                regions.regionNamed(freeCells, std::countr_zero(layerFlags));
+            for (int i = 0; i < m; ++i) {
+                const int from = cellOf[i];
+                for (std::uint32_t to = neighbours[from] & region; to; to &= to - 1) {
+                    const int cell = std::countr_zero(to);
+                    const std::uint32_t nextFree = freeCells ^ (1u << cell) ^ (1u << from);
+                    // The rank moves by this piece's digit, and by one unit of the digit of
+                    // each later piece it passes over in the cell order (only a move up or
+                    // down passes any).
+                    const int low = std::min(from, cell), high = std::max(from, cell);
+                    std::uint32_t passed = taken & ((1u << high) - 1) & ~((2u << low) - 1);
+                    int earlier = 0;
+                    std::uint32_t later = 0;
+                    for (; passed; passed &= passed - 1) {
+                        const int j = slotAt[std::countr_zero(passed)];
+                        if (j < i)
+                            ++earlier;
+                        else
+                            later += multiplier[j];
+                    }
+                    const std::uint32_t r =
+                        cell > from
+                            ? stateRank + multiplier[i] * std::uint32_t(cell - from - earlier) +
+                                  later
+                            : stateRank - multiplier[i] * std::uint32_t(from - cell - earlier) -
+                                  later;
+                    __builtin_prefetch(&reached[r], 1);
+                    batch[batched++] = {r, std::uint8_t(1u << regions.name(nextFree, from))};
+                }
+            }
+        }
+        if (batched >= 512)
+            settle();
+    };
+
+    // Whether any state of this layer lies in ranks [begin, begin + count), eight at a time.
+    auto layerTouches = [&](std::uint32_t begin, std::uint32_t count) {
+        const std::uint8_t *flags = layer.data() + begin;
+        std::uint64_t any = 0;
+        std::uint32_t k = 0;
+        for (; k + 8 <= count; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, flags + k, sizeof word);
+            any |= word;
+        }
+        for (; k < count; ++k)
+            any |= flags[k];
+        return any != 0;
+    };
+    // Walks the placements in rank order, piece by piece, skipping stretches without a state
+    // of this layer.
+    bool stopped = false;
+    auto walk = [&](auto &&self, int i, std::uint32_t base, std::uint32_t taken) -> void {
+        if (i + 3 >= m && i + 1 < m && !layerTouches(base, span[i]))
+            return;
+        std::uint32_t digit = 0;
+        for (std::uint32_t left = allCells & ~taken; left; left &= left - 1, ++digit) {
+            const int cell = std::countr_zero(left);
+            cellOf[i] = std::uint8_t(cell);
+            slotAt[cell] = std::uint8_t(i);
+            const std::uint32_t r = base + digit * multiplier[i];
+            if (i + 1 < m) {
+                self(self, i + 1, r, taken | 1u << cell);
+                if (stopped)
+                    return;
+            } else if (layer[r]) {
+                expand(r, taken | 1u << cell, layer[r]);
+            }
+        }
+        if (i == 1 && cancel.load(std::memory_order_relaxed))
+            stopped = true;
+    };
+
+    for (int depth = 0;; ++depth) {
+        nextDepth = std::uint8_t(std::min(depth + 1, 254));
+        added = 0;
+        walk(walk, 0, 0, 0);
+        settle();
+        if (stopped || cancel.load(std::memory_order_relaxed))
             return false;
-        // The next layer in one piece, each part's memory given back as soon as it is copied.
-        std::size_t total = 0;
-        for (const auto &part : next)
-            total += part.size();
-        frontier.clear();
-        frontier.shrink_to_fit();
-        frontier.reserve(total);
-        for (auto &part : next) {
-            frontier.insert(frontier.end(), part.begin(), part.end());
-            std::vector<std::uint32_t>().swap(part);
+        if (added == 0)
+            break;
+        // The next layer is what this one added; eight flags at a time.
+        std::size_t k = 0;
+        for (; k + 8 <= m_size; k += 8) {
+            std::uint64_t now, then;
+            std::memcpy(&now, reached.data() + k, sizeof now);
+            std::memcpy(&then, settled.data() + k, sizeof then);
+            const std::uint64_t added8 = now ^ then;
+            std::memcpy(layer.data() + k, &added8, sizeof added8);
+            std::memcpy(settled.data() + k, &now, sizeof now);
+        }
+        for (; k < m_size; ++k) {
+            layer[k] = reached[k] ^ settled[k];
+            settled[k] = reached[k];
         }
     }
     m_table = std::move(table);
@@ -330,12 +351,21 @@ std::shared_ptr<const PatternSet> PatternSet::create(int columns, int rows,
         }
     }
 
-    // One table at a time, each spread over the cores: two large tables built side by side
-    // would need twice the memory at their peak.
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // Each table is built by one thread, so none shares its state with another. With a second
+    // core the tables are built side by side (a 4 x 4's two large ones take a core each);
+    // otherwise one after the other, which keeps only one table's scratch memory at a time.
     bool built = true;
-    for (PatternDatabase &db : set->m_databases)
-        built = built && db.build(cancel, threads);
+    if (std::thread::hardware_concurrency() >= 2) {
+        std::vector<std::future<bool>> builds;
+        for (PatternDatabase &db : set->m_databases)
+            builds.push_back(
+                std::async(std::launch::async, [&db, &cancel] { return db.build(cancel); }));
+        for (std::future<bool> &build : builds)
+            built = build.get() && built;
+    } else {
+        for (PatternDatabase &db : set->m_databases)
+            built = built && db.build(cancel);
+    }
     if (!built)
         return nullptr;
     if (!path.empty())

@@ -63,9 +63,9 @@ public:
     const std::uint8_t *table() const { return m_table.data(); }
 
     // Breadth-first search over the group's placements together with the region of free cells
-    // the blank stands in, on up to threads threads. Returns false, keeping no table, when
-    // cancel is set.
-    bool build(const std::atomic<bool> &cancel, int threads = 1);
+    // the blank stands in, on the calling thread. Returns false, keeping no table, when cancel
+    // is set.
+    bool build(const std::atomic<bool> &cancel);
     // Takes a table read back from a cache; false, keeping nothing, when it cannot be one.
     bool adopt(std::vector<std::uint8_t> table);
 
