@@ -118,7 +118,7 @@ void benchKorf(const std::string &path) {
     std::printf("\nKorf's 100 instances (goal turned half a turn onto ours):\n");
     std::printf("  #  published  found  match  nodes        time (s)\n");
     int matches = 0;
-    double totalSeconds = 0, worstSeconds = 0, totalLength = 0;
+    double totalSeconds = 0, worstSeconds = 0, totalLength = 0, totalClicks = 0;
     long long totalNodes = 0;
     for (const Instance &instance : instances) {
         SolverStatistics stats;
@@ -131,12 +131,14 @@ void benchKorf(const std::string &path) {
         totalSeconds += seconds;
         worstSeconds = std::max(worstSeconds, seconds);
         totalLength += length;
+        if (steps)
+            totalClicks += double(Solver::toClicks(instance.position, *steps).size());
         totalNodes += stats.nodes;
         std::printf("%3d  %9d  %5d  %-5s  %11lld  %.4f\n", instance.number, instance.optimum,
                     length, match ? "yes" : "NO", static_cast<long long>(stats.nodes), seconds);
     }
-    std::printf("optimal lengths matched: %d / 100; mean length %.2f single steps\n", matches,
-                totalLength / 100);
+    std::printf("optimal lengths matched: %d / 100; mean length %.2f single steps, %.2f clicks\n",
+                matches, totalLength / 100, totalClicks / 100);
     std::printf("time per instance: mean %.4f s, worst %.4f s; %.1f million nodes per second\n",
                 totalSeconds / 100, worstSeconds, totalNodes / totalSeconds / 1e6);
 }
