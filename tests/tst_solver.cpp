@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <deque>
 #include <future>
 #include <queue>
 #include <thread>
@@ -89,6 +90,63 @@ SolverPosition fromKorf(const QString &cells) {
     return position;
 }
 
+// A group's table the plain way: a breadth-first search over the group's cells together with
+// the blank's own cell (a step of the blank onto another piece costs nothing), kept apart from
+// the region bookkeeping and the rank arithmetic of PatternDatabase::build(). Entry r is the
+// fewest group moves from the placement of rank r to home, whatever the blank's cell; -1 where
+// no way leads home.
+std::vector<int> plainGroupDistances(const PatternDatabase &db) {
+    const int columns = db.columns(), cells = db.cells();
+    const int m = int(db.tiles().size());
+    auto index = [&](const std::vector<std::uint8_t> &cellOf, int blank) {
+        return std::size_t(db.rank(cellOf.data())) * std::size_t(cells) + std::size_t(blank);
+    };
+    std::vector<int> distance(db.size() * std::size_t(cells), -1);
+    std::deque<std::pair<std::vector<std::uint8_t>, int>> queue;
+    std::vector<std::uint8_t> home(db.tiles().begin(), db.tiles().end());
+    distance[index(home, cells - 1)] = 0;
+    queue.emplace_back(home, cells - 1);
+    // Zero-cost steps go to the front, so states leave the queue in order of distance; a state
+    // may be queued twice, and its later copy is skipped.
+    std::vector<char> done(distance.size(), 0);
+    while (!queue.empty()) {
+        auto [cellOf, blank] = queue.front();
+        queue.pop_front();
+        const std::size_t here = index(cellOf, blank);
+        if (done[here])
+            continue;
+        done[here] = 1;
+        const int x = blank % columns, y = blank / columns;
+        for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            if (x + dx < 0 || x + dx >= columns || y + dy < 0 || y + dy >= db.rows())
+                continue;
+            const int other = (y + dy) * columns + x + dx;
+            std::vector<std::uint8_t> next = cellOf;
+            int cost = 0;
+            for (int i = 0; i < m; ++i)
+                if (next[i] == other) {
+                    next[i] = std::uint8_t(blank);
+                    cost = 1;
+                }
+            int &d = distance[index(next, other)];
+            if (d >= 0 && d <= distance[here] + cost)
+                continue;
+            d = distance[here] + cost;
+            if (cost)
+                queue.emplace_back(next, other);
+            else
+                queue.emplace_front(next, other);
+        }
+    }
+    std::vector<int> byPlacement(db.size(), -1);
+    for (std::size_t r = 0; r < db.size(); ++r)
+        for (int blank = 0; blank < cells; ++blank) {
+            const int d = distance[r * std::size_t(cells) + std::size_t(blank)];
+            if (d >= 0 && (byPlacement[r] < 0 || d < byPlacement[r]))
+                byPlacement[r] = d;
+        }
+    return byPlacement;
+}
 } // namespace
 
 class TestSolver : public QObject {
@@ -97,6 +155,8 @@ class TestSolver : public QObject {
 private slots:
     void initTestCase();
 
+    void patternTableMatchesPlainSearch_data();
+    void patternTableMatchesPlainSearch();
     void shortestOn3x3_data();
     void shortestOn3x3();
     void korfInstances_data();
@@ -121,6 +181,36 @@ void TestSolver::initTestCase() {
     m_solver = std::make_unique<Solver>();
     m_solver->prepareInBackground(4, 4);
     QVERIFY(distances3x3().size() == 181440);
+}
+
+void TestSolver::patternTableMatchesPlainSearch_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("tiles");
+    // Groups whose free cells fall into several regions, moves that pass over other pieces in
+    // the rank order, and a group of every piece but the blank (half its placements unreachable).
+    QTest::newRow("3x3 top row and left") << 3 << 3 << std::vector<int>{0, 1, 2, 3};
+    QTest::newRow("3x3 all but the blank") << 3 << 3 << std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("4x3 right block") << 4 << 3 << std::vector<int>{2, 3, 6, 7, 10};
+    QTest::newRow("4x4 top row") << 4 << 4 << std::vector<int>{1, 2, 3};
+    QTest::newRow("4x4 scattered") << 4 << 4 << std::vector<int>{14, 0, 9};
+    QTest::newRow("5x3 right column") << 5 << 3 << std::vector<int>{4, 9};
+}
+
+void TestSolver::patternTableMatchesPlainSearch() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, tiles);
+    PatternDatabase db(columns, rows, tiles);
+    QVERIFY(db.build(m_running));
+    const std::vector<int> expected = plainGroupDistances(db);
+    for (std::size_t r = 0; r < db.size(); ++r) {
+        const int got = db.distance(std::uint32_t(r));
+        const int want = expected[r] < 0 ? PatternDatabase::Unreached : expected[r];
+        if (got != want)
+            QFAIL(qPrintable(
+                QString("placement %1: table %2, plain search %3").arg(r).arg(got).arg(want)));
+    }
 }
 
 void TestSolver::shortestOn3x3_data() {
