@@ -6,6 +6,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <random>
 #include <thread>
 
 namespace {
@@ -440,14 +441,17 @@ void PatternSet::save(const std::string &path) const {
     // written only costs a rebuild next time.
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    const std::string temporary =
-        path + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(data.data(), std::streamsize(data.size())))
-            return;
+    // A random name: two copies of the game may write the same cache at once, and thread ids
+    // repeat from one process to the next.
+    const std::string temporary = path + ".tmp" + std::to_string(std::random_device{}());
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(data.data(), std::streamsize(data.size()));
+    file.close();
+    bool saved = !file.fail();
+    if (saved) {
+        std::filesystem::rename(temporary, path, error);
+        saved = !error;
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        std::filesystem::remove(temporary, error);
+    if (!saved)
+        std::filesystem::remove(temporary, error); // a full disk leaves no torn file behind
 }

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -422,6 +423,15 @@ void TestSolver::cacheIsCheckedOnLoad() {
     QVERIFY(QFile::resize(file, 100));
     const auto fromTruncated = PatternSet::create(4, 3, path, m_running);
     QVERIFY(fromTruncated && !fromTruncated->loadedFromCache());
+
+    // A cache that cannot be put in place (here a folder stands on its name) leaves nothing
+    // behind, and the tables still work.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir(folder.path()).mkdir("solver-tables-4x3.bin"));
+    const auto unsaved = PatternSet::create(4, 3, path, m_running);
+    QVERIFY(unsaved && !unsaved->loadedFromCache());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(QDir(folder.filePath("solver-tables-4x3.bin")).removeRecursively());
 
     // A solver given the folder solves 4 x 3 positions with the cached tables.
     Solver cached(path);
