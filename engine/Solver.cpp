@@ -1000,9 +1000,10 @@ constexpr std::size_t BeamWidth = 5;
 // pays where the two stand close to their holes and the blank, and each board tries it twice.
 constexpr int TwoAtOnceCells = 30;
 
-// What the beam ranks boards by: the steps taken, three for each cell a piece of this stage
-// still has to go, two for each cell of the other pieces not placed, and the blank's distance
-// to the nearest piece that may come next.
+// What the beam ranks boards by, in thirds of a step: the steps taken, three steps for each cell
+// a piece of this stage still has to go, four thirds for each cell of the other pieces not
+// placed (tuned on random 10 x 10 boards), and a step for each cell between the blank and the
+// nearest piece that may come next.
 int partialScore(const Partial &partial, const StageLine &line) {
     const Work &work = partial.work;
     int stageFar = 0, otherFar = 0;
@@ -1019,7 +1020,7 @@ int partialScore(const Partial &partial, const StageLine &line) {
             nearest = first ? d : std::min(nearest, d);
             first = false;
         }
-    return int(work.steps.size()) + 3 * stageFar + 2 * otherFar + nearest;
+    return 3 * int(work.steps.size()) + 9 * stageFar + 4 * otherFar + 3 * nearest;
 }
 
 // The cells of the pieces that may come after the holes of filled: those at the ends of each
