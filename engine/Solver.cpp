@@ -1052,21 +1052,29 @@ bool placeTwo(const Partial &partial, const StageLine &line, int first, PairSear
     return true;
 }
 
-// Fills the last two holes of a stretch by the two-piece search. When the pieces stand too far
-// apart for its box, the one further from home is first brought just inward of its hole (then
-// the other too); should even that fail, the corner trick of finishPair() does it.
+// Fills the last two holes of a stretch by the two-piece search. When the pieces (or the blank)
+// stand too far apart for its box, a piece away from home is first brought just inward of its
+// hole, the one further away first, the blank coming along; should even that fail, the corner
+// trick of finishPair() does it.
 void closeStretch(const Partial &partial, const StageLine &line, int first, Tools &tools,
                   std::vector<Partial> &children) {
     Partial staged = partial;
     Work &work = staged.work;
     const int a = line.cells[first], b = line.cells[first + 1];
-    const int farther =
-        cellDistance(work.columns, work.where[a], a) >= cellDistance(work.columns, work.where[b], b)
-            ? first
-            : first + 1;
+    const int awayA = cellDistance(work.columns, work.where[a], a);
+    const int awayB = cellDistance(work.columns, work.where[b], b);
+    if (awayA == 0 && awayB == 0) {
+        staged.filled |= 3u << first;
+        work.locked[a] = work.locked[b] = 1;
+        children.push_back(std::move(staged));
+        return;
+    }
+    const int farther = awayA >= awayB ? first : first + 1;
     for (const int moved : {-1, farther, 2 * first + 1 - farther}) {
         if (moved >= 0) {
             const int piece = line.cells[moved];
+            if (work.where[piece] == piece)
+                continue;
             if (!tools.searcher.placePieceWeighted(work, piece, piece + line.inward[moved]))
                 break;
         }
