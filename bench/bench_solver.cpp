@@ -1,4 +1,6 @@
-// What the solver costs and how good its answers are. Usage: bench_solver [korf100.txt]
+// What the solver costs and how good its answers are.
+// Usage: bench_solver [korf100.txt | --random | --large]
+// (--random runs part 2 only, --large only its 10 x 10 boards: quicker runs while tuning)
 //
 // 1. Korf's 100 random 15-puzzle instances solved optimally: length against the published
 //    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
@@ -207,8 +209,12 @@ void benchRandom(int columns, int rows, int count) {
 } // namespace
 
 int main(int argc, char **argv) {
-    benchKorf(argc > 1 ? argv[1] : TW_KORF100);
+    const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument != "--random" && argument != "--large")
+        benchKorf(argument.empty() ? TW_KORF100 : argument);
     benchRandom(10, 10, 100);
+    if (argument == "--large")
+        return 0;
     benchRandom(5, 5, 100);
     benchRandom(3, 8, 100);
     return 0;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <span>
 
 namespace {
 
@@ -257,6 +259,30 @@ struct Work {
     }
 };
 
+// The costs of the placement searches, tuned on random 10 x 10 boards: a push is worth two
+// thirds of a step, a full step for a piece of the line being solved, and each cell between the
+// blank and the next piece one more step.
+constexpr int StepCost = 3;
+constexpr int PushCost = 2;
+constexpr int UrgentCost = 3;
+constexpr int TowardsCost = 3;
+
+int cellDistance(int columns, int a, int b) {
+    return std::abs(a % columns - b % columns) + std::abs(a / columns - b / columns);
+}
+
+// What a step costs when the blank on cell from takes the piece standing on cell to: a step,
+// plus or minus a push for a piece other than the one being placed as it leaves its home
+// further behind or comes nearer.
+int stepCost(const Work &work, int from, int to, int placed, int placed2 = -1) {
+    const int pushed = work.at[to];
+    if (pushed == work.cells - 1 || pushed == placed || pushed == placed2)
+        return StepCost;
+    return StepCost +
+           (work.urgent[pushed] ? UrgentCost : PushCost) *
+               (cellDistance(work.columns, from, pushed) - cellDistance(work.columns, to, pushed));
+}
+
 // Breadth-first searches over a board of at most 100 cells, with buffers kept between calls.
 class Searcher {
 public:
@@ -284,6 +310,12 @@ public:
         m_done.assign(states, 0);
         m_allowed.assign(std::size_t(m_cells), 0);
         m_pushCost.assign(std::size_t(m_cells), {});
+        m_pieceLeft.assign(std::size_t(m_cells), 0);
+        m_blankLeft.assign(std::size_t(m_cells), 0);
+        for (int c = 0; c < m_cells; ++c) {
+            m_xOf.push_back(c % columns);
+            m_yOf.push_back(c / columns);
+        }
         m_queue.reserve(std::size_t(m_cells) * m_cells);
     }
 
@@ -341,44 +373,43 @@ public:
         return true;
     }
 
-    // Brings piece to target by the cheapest way that keeps every locked cell still, where a
-    // step costs StepCost and each other piece the blank pushes costs PushCost more when it
-    // leaves its home further behind and PushCost less when it comes nearer: a way a step or
-    // two longer that carries other pieces home pays for itself in their own placements. The
-    // pushed pieces are read from the board as the search starts, which is exact unless the
-    // blank crosses its own track. Among the cheapest, the blank ends nearest to towards.
     // One way to bring a piece home: its steps, its cost, and the cost plus the blank's
-    // distance to the next piece.
+    // distance to the nearest of the pieces that may come next.
     struct Landing {
         int cost = 0;
         int metric = 0;
         std::vector<int> steps;
     };
 
+    // Brings piece to target by the cheapest way of findLandings(), the blank ending near
+    // towards when that is a cell.
     bool placePieceWeighted(Work &work, int piece, int target, int towards = -1) {
         if (work.where[piece] == target)
             return true;
         std::vector<Landing> landings;
-        if (!findLandings(work, piece, target, towards, 1, landings))
+        const std::span<const int> next =
+            towards >= 0 ? std::span<const int>(&towards, 1) : std::span<const int>();
+        if (!findLandings(work, piece, target, next, 1, landings))
             return false;
         for (const int cell : landings.front().steps)
             work.step(cell);
         return true;
     }
 
-    // The count cheapest landings (by metric) of piece on target, each with the blank on a
-    // different cell. A step costs StepCost, and each other piece the blank pushes costs
-    // PushCost more when it leaves its home further behind and PushCost less when it comes
-    // nearer: a way a step or two longer that carries other pieces home pays for itself in
-    // their own placements. The pushed pieces are read from the board as the search starts,
-    // which is exact unless the blank crosses its own track.
-    bool findLandings(const Work &work, int piece, int target, int towards, std::size_t count,
-                      std::vector<Landing> &landings) {
+    // The count cheapest landings (by metric) of piece on target that keep every locked cell
+    // still, each with the blank on a different cell. A step costs StepCost, and each other
+    // piece the blank pushes costs PushCost more when it leaves its home further behind and
+    // PushCost less when it comes nearer: a way a step or two longer that carries other pieces
+    // home pays for itself in their own placements. The pushed pieces are read from the board
+    // as the search starts, which is exact unless the blank crosses its own track. The metric
+    // adds TowardsCost for each cell between the blank and the nearest of the towards cells.
+    bool findLandings(const Work &work, int piece, int target, std::span<const int> towards,
+                      std::size_t count, std::vector<Landing> &landings) {
         landings.clear();
         const int n = m_cells;
         const int startTile = work.where[piece];
         if (startTile == target) {
-            landings.push_back({0, towards < 0 ? 0 : StepCost * distance(work.blank, towards), {}});
+            landings.push_back({0, nearness(work.blank, towards), {}});
             return true;
         }
         if (work.locked[target] || work.locked[startTile])
@@ -390,8 +421,6 @@ public:
         m_cost[start] = 0;
         for (auto &bucket : m_buckets)
             bucket.clear();
-        push(0, start);
-        const int blankPiece = work.cells - 1;
         // The way stays within a few cells of the box round the piece, its target and the
         // blank: the search is the solver's main cost, and ways further out never pay.
         constexpr int margin = 3;
@@ -406,36 +435,51 @@ public:
         // Where the blank may go, and what each step costs when it pushes a piece other than
         // the one placed, worked out once for the whole search.
         for (int c = 0; c < n; ++c) {
-            const int x = c % m_columns, y = c / m_columns;
+            const int x = m_xOf[c], y = m_yOf[c];
             m_allowed[c] = !work.locked[c] && x >= left && x <= right && y >= top && y <= bottom;
         }
         for (int c = 0; c < n; ++c) {
             if (!m_allowed[c])
                 continue;
             int k = 0;
-            for (const int *next = m_neighbours[c].data(); *next >= 0; ++next, ++k) {
-                const int pushed = work.at[*next];
-                int edge = StepCost;
-                if (pushed != blankPiece && pushed != piece)
-                    edge += (work.urgent[pushed] ? UrgentCost : PushCost) *
-                            (distance(c, pushed) - distance(*next, pushed));
-                m_pushCost[c][k] = edge;
-            }
+            for (const int *next = m_neighbours[c].data(); *next >= 0; ++next, ++k)
+                m_pushCost[c][k] = stepCost(work, c, *next, piece);
         }
+        // A* towards the target, the metric's nearness counted in: the piece needs StepCost for
+        // each cell it still has to go, and it lands with the blank beside the target, so no
+        // nearer to the next pieces than the target's neighbours are. The first end taken from
+        // the queue is then the best by metric.
+        int landingNearness = 0;
+        if (!towards.empty()) {
+            int nearest = INT_MAX;
+            for (const int cell : towards)
+                nearest = std::min(nearest, distance(target, cell));
+            landingNearness = TowardsCost * std::max(nearest - 1, 0);
+        }
+        // The parts that depend on one cell only, worked out once: divisions by the width would
+        // otherwise take much of the search's time.
+        for (int c = 0; c < n; ++c) {
+            m_pieceLeft[c] = StepCost * distance(c, target) + landingNearness;
+            m_blankLeft[c] = nearness(c, towards);
+        }
+        auto remaining = [&](int tile, int blank) {
+            return tile == target ? m_blankLeft[blank] : m_pieceLeft[tile];
+        };
+        push(remaining(startTile, work.blank), start);
         // The ends found so far, best metric first: (metric, state).
         std::vector<std::pair<int, int>> ends;
         auto bound = [&] { return ends.size() < count ? INT_MAX : ends.back().first; };
-        for (int cost = 0; cost < int(m_buckets.size()) && cost < bound(); ++cost) {
-            for (std::size_t i = 0; i < m_buckets[cost].size(); ++i) {
-                const int state = m_buckets[cost][i];
-                if (m_done[state] == m_generation || m_cost[state] != cost)
-                    continue;
-                m_done[state] = m_generation;
+        for (int f = 0; f < int(m_buckets.size()) && f < bound(); ++f) {
+            for (std::size_t i = 0; i < m_buckets[f].size(); ++i) {
+                const int state = m_buckets[f][i];
                 const int tile = state >> 7;
                 const int blank = state & 127;
+                const int cost = m_cost[state];
+                if (m_done[state] == m_generation || cost + remaining(tile, blank) != f)
+                    continue;
+                m_done[state] = m_generation;
                 if (tile == target) {
-                    const int metric =
-                        towards < 0 ? cost : cost + TowardsCost * distance(blank, towards);
+                    const int metric = cost + m_blankLeft[blank];
                     if (metric < bound()) {
                         ends.insert(
                             std::upper_bound(ends.begin(), ends.end(), std::pair{metric, INT_MAX}),
@@ -458,7 +502,7 @@ public:
                         continue;
                     mark(nextState, state);
                     m_cost[nextState] = nextCost;
-                    push(nextCost, nextState);
+                    push(nextCost + remaining(movedTile, cell), nextState);
                 }
             }
         }
@@ -520,16 +564,15 @@ private:
             m_generation = 1;
         }
     }
-    // The costs of the placement search, tuned on random 10 x 10 boards: a push is worth two
-    // thirds of a step, a full step for a piece of the line being solved, and each cell between
-    // the blank and the next piece one more step.
-    static constexpr int StepCost = 3;
-    static constexpr int PushCost = 2;
-    static constexpr int UrgentCost = 3;
-    static constexpr int TowardsCost = 3;
-
     int distance(int a, int b) const {
-        return std::abs(a % m_columns - b % m_columns) + std::abs(a / m_columns - b / m_columns);
+        return std::abs(m_xOf[a] - m_xOf[b]) + std::abs(m_yOf[a] - m_yOf[b]);
+    }
+    // What the blank's place is worth to the next placement: nothing when nothing follows.
+    int nearness(int blank, std::span<const int> towards) const {
+        int nearest = towards.empty() ? 0 : INT_MAX;
+        for (const int cell : towards)
+            nearest = std::min(nearest, distance(blank, cell));
+        return TowardsCost * nearest;
     }
     void push(int cost, int state) {
         if (cost >= int(m_buckets.size()))
@@ -560,8 +603,166 @@ private:
     std::vector<std::uint32_t> m_done;
     std::vector<char> m_allowed;
     std::vector<std::array<int, 4>> m_pushCost;
+    std::vector<int> m_xOf;
+    std::vector<int> m_yOf;
+    std::vector<int> m_pieceLeft; // A* estimate for the piece on each cell
+    std::vector<int> m_blankLeft; // nearness of the blank on each cell once the piece is home
     std::vector<std::vector<int>> m_buckets;
     std::vector<int> m_path;
+    std::uint32_t m_generation = 0;
+};
+
+// Fills two neighbouring holes of a line together by an A* over (first piece, second piece,
+// blank) in a small box round them and their holes, with the step costs of findLandings(). It
+// finds the corner trick, the way straight in, or whatever else is cheaper, and moves the blank
+// between the two pieces in the same search. A search visits at most MaxCells cubed states
+// (well under a millisecond), so it needs no cancel check of its own.
+class PairSearch {
+public:
+    // Cells in the box at most: the states are their cube.
+    static constexpr int MaxCells = 40;
+
+    PairSearch() : m_nodes(std::size_t(MaxCells) * MaxCells * MaxCells) {}
+
+    // The steps bringing pieces a and b home, the blank ending near one of the towards cells;
+    // nothing when the box round the pieces, their homes and the blank, widened by margin (or
+    // by one), holds more than maxCells free cells, or no way exists inside it.
+    std::optional<std::vector<int>> find(const Work &work, int a, int b,
+                                         std::span<const int> towards, int maxCells, int margin) {
+        if (!buildBox(work, {work.where[a], work.where[b], work.blank, a, b}, maxCells, margin))
+            return std::nullopt;
+        const int m = m_count;
+        for (int i = 0; i < m; ++i) {
+            for (int k = 0; k < m_degree[i]; ++k)
+                m_edge[i][k] = stepCost(work, m_cellOf[i], m_cellOf[m_next[i][k]], a, b);
+            m_leftA[i] = StepCost * cellDistance(work.columns, m_cellOf[i], a);
+            m_leftB[i] = StepCost * cellDistance(work.columns, m_cellOf[i], b);
+            int nearest = towards.empty() ? 0 : INT_MAX;
+            for (const int cell : towards)
+                nearest = std::min(nearest, cellDistance(work.columns, m_cellOf[i], cell));
+            m_nearness[i] = TowardsCost * nearest;
+        }
+        if (++m_generation == 0) {
+            for (Node &node : m_nodes)
+                node.stamp = node.done = 0;
+            m_generation = 1;
+        }
+        for (auto &bucket : m_buckets)
+            bucket.clear();
+        // A* with the pieces' distances from home; a queue entry packs the three box cells into
+        // one number, a node is found by (a * m + b) * m + blank.
+        const int homeA = m_local[a], homeB = m_local[b];
+        auto index = [m](int ia, int ib, int blank) { return (ia * m + ib) * m + blank; };
+        const int startA = m_local[work.where[a]], startB = m_local[work.where[b]];
+        const int startBlank = m_local[work.blank];
+        const int start = index(startA, startB, startBlank);
+        m_nodes[std::size_t(start)] = {m_generation, 0, start, 0};
+        push(m_leftA[startA] + m_leftB[startB], (startA << 12) | (startB << 6) | startBlank);
+        int best = -1, bestMetric = INT_MAX;
+        for (int f = 0; f < int(m_buckets.size()) && f < bestMetric; ++f) {
+            for (std::size_t i = 0; i < m_buckets[f].size(); ++i) {
+                const int packed = m_buckets[f][i];
+                const int blank = packed & 63, ib = packed >> 6 & 63, ia = packed >> 12;
+                const int at = index(ia, ib, blank);
+                Node &node = m_nodes[std::size_t(at)];
+                if (node.done == m_generation || node.cost + m_leftA[ia] + m_leftB[ib] != f)
+                    continue;
+                node.done = m_generation;
+                if (ia == homeA && ib == homeB) {
+                    if (node.cost + m_nearness[blank] < bestMetric) {
+                        bestMetric = node.cost + m_nearness[blank];
+                        best = at;
+                    }
+                    continue;
+                }
+                for (int k = 0; k < m_degree[blank]; ++k) {
+                    const int cell = m_next[blank][k];
+                    const int na = cell == ia ? blank : ia, nb = cell == ib ? blank : ib;
+                    const int cost =
+                        node.cost + (cell == ia || cell == ib ? StepCost : m_edge[blank][k]);
+                    Node &next = m_nodes[std::size_t(index(na, nb, cell))];
+                    if (next.stamp == m_generation && next.cost <= cost)
+                        continue;
+                    next.stamp = m_generation;
+                    next.cost = cost;
+                    next.parent = at;
+                    push(cost + m_leftA[na] + m_leftB[nb], (na << 12) | (nb << 6) | cell);
+                }
+            }
+        }
+        if (best < 0)
+            return std::nullopt;
+        std::vector<int> steps;
+        for (int at = best; at != start; at = m_nodes[std::size_t(at)].parent)
+            steps.push_back(m_cellOf[at % m]);
+        std::reverse(steps.begin(), steps.end());
+        return steps;
+    }
+
+private:
+    struct Node {
+        std::uint32_t stamp = 0; // generation the node was reached in
+        int cost = 0;
+        int parent = 0;
+        std::uint32_t done = 0; // generation the node was expanded in
+    };
+
+    // The free cells of the bounding box of spots, widened by margin or, when that holds too
+    // many, by one; false when even that holds more than cap.
+    bool buildBox(const Work &work, std::initializer_list<int> spots, int cap, int margin) {
+        cap = std::min(cap, MaxCells);
+        for (const int widen : {margin, 1}) {
+            int left = work.columns, right = 0, top = work.rows, bottom = 0;
+            for (const int cell : spots) {
+                left = std::min(left, cell % work.columns - widen);
+                right = std::max(right, cell % work.columns + widen);
+                top = std::min(top, cell / work.columns - widen);
+                bottom = std::max(bottom, cell / work.columns + widen);
+            }
+            m_local.assign(std::size_t(work.cells), -1);
+            m_count = 0;
+            for (int y = std::max(top, 0); y <= std::min(bottom, work.rows - 1); ++y)
+                for (int x = std::max(left, 0); x <= std::min(right, work.columns - 1); ++x) {
+                    const int cell = y * work.columns + x;
+                    if (work.locked[cell])
+                        continue;
+                    if (m_count < MaxCells)
+                        m_cellOf[m_count] = cell;
+                    m_local[cell] = m_count++;
+                }
+            if (m_count <= cap)
+                break;
+        }
+        if (m_count > cap)
+            return false;
+        for (int i = 0; i < m_count; ++i) {
+            const int cell = m_cellOf[i], x = cell % work.columns;
+            m_degree[i] = 0;
+            for (const int other : {cell - work.columns, cell + work.columns, x > 0 ? cell - 1 : -1,
+                                    x + 1 < work.columns ? cell + 1 : -1})
+                if (other >= 0 && other < work.cells && m_local[other] >= 0)
+                    m_next[i][m_degree[i]++] = m_local[other];
+        }
+        return true;
+    }
+
+    void push(int f, int packed) {
+        if (f >= int(m_buckets.size()))
+            m_buckets.resize(std::size_t(f) + 1);
+        m_buckets[std::size_t(f)].push_back(packed);
+    }
+
+    std::vector<int> m_local;             // box index of each board cell, -1 outside
+    int m_count = 0;                      // cells in the box
+    std::array<int, MaxCells> m_cellOf{}; // board cell of each box index
+    std::array<int, MaxCells> m_degree{}; // free neighbours of each box cell
+    std::array<std::array<int, 4>, MaxCells> m_next{};
+    std::array<std::array<int, 4>, MaxCells> m_edge{};
+    std::array<int, MaxCells> m_leftA{};    // A* estimate for the first piece on each box cell
+    std::array<int, MaxCells> m_leftB{};    // and for the second
+    std::array<int, MaxCells> m_nearness{}; // the metric's part for the blank ending there
+    std::vector<Node> m_nodes;
+    std::vector<std::vector<int>> m_buckets;
     std::uint32_t m_generation = 0;
 };
 
@@ -716,6 +917,277 @@ bool reduceLine(Work &work, Searcher &searcher, Placement placement, Region &reg
         return false;
     work = std::move(*best);
     (row ? region.top : region.left) += 1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reduction of large grids by stages. A stage fills the top row of the region, its left column,
+// or both at once as one bent line. The line fills from both ends (and its bend), one piece or
+// two neighbouring ones at a time, and each stretch of holes closes with its last two filled
+// together, anywhere along the line. A beam keeps the few best boards after each placement, so
+// the order of the pieces is chosen by what it costs.
+
+// The cells a stage fills, in order along the line: the left column from the bottom up to the
+// region's corner, then the top row to the right.
+struct StageLine {
+    std::vector<int> cells;
+    std::vector<int> inward; // for each cell, the offset from it into the region
+    int corner = -1;         // index of the bend; -1 on a straight line
+};
+
+StageLine stageLine(const Work &work, Region region, bool row, bool column) {
+    StageLine line;
+    if (column)
+        for (int y = work.rows - 1; y >= region.top; --y) {
+            line.cells.push_back(y * work.columns + region.left);
+            line.inward.push_back(1);
+        }
+    if (row && column)
+        line.corner = int(line.cells.size()) - 1;
+    if (row)
+        for (int x = column ? region.left + 1 : region.left; x < work.columns; ++x) {
+            line.cells.push_back(region.top * work.columns + x);
+            line.inward.push_back(work.columns);
+        }
+    return line;
+}
+
+// The searches a reduction uses, with their buffers.
+struct Tools {
+    Searcher searcher;
+    PairSearch pairs;
+};
+
+// A board part way through a stage, with the cells of the line it has filled (bit i: cells[i]).
+struct Partial {
+    Work work;
+    std::uint32_t filled = 0;
+    int score = 0;
+};
+
+// The stretches of holes along the line, as index pairs [first, last].
+std::vector<std::pair<int, int>> holeRuns(const StageLine &line, std::uint32_t filled) {
+    std::vector<std::pair<int, int>> runs;
+    const int length = int(line.cells.size());
+    for (int i = 0; i < length; ++i) {
+        if (filled >> i & 1)
+            continue;
+        int last = i;
+        while (last + 1 < length && !(filled >> (last + 1) & 1))
+            ++last;
+        runs.emplace_back(i, last);
+        i = last;
+    }
+    return runs;
+}
+
+// Whether a stretch of holes can still be filled. A hole with one free neighbour takes no piece
+// by itself (the blank can only leave it the way the piece would come in), so a stretch closes
+// with its last two holes together by the corner trick; that needs the cell inward of each hole
+// free, never so at the bend, whose two neighbours both lie on the line. The bend is filled
+// while both its neighbours are holes, leaving a stretch of at least two on either side.
+bool canFinish(const StageLine &line, int first, int last) {
+    if (last - first + 1 < 2)
+        return false;
+    if (line.corner < first || line.corner > last)
+        return true;
+    return line.corner - first >= 2 && last - line.corner >= 2;
+}
+
+// Boards the beam keeps after each placement; wider finds shorter ways, in proportion slower.
+constexpr std::size_t BeamWidth = 5;
+// The box of the two-piece search when two pieces of a stretch go in together: small, since it
+// pays where the two stand close to their holes and the blank, and each board tries it twice.
+constexpr int TwoAtOnceCells = 30;
+
+// What the beam ranks boards by, in thirds of a step: the steps taken, three steps for each cell
+// a piece of this stage still has to go, four thirds for each cell of the other pieces not
+// placed (tuned on random 10 x 10 boards), and a step for each cell between the blank and the
+// nearest piece that may come next.
+int partialScore(const Partial &partial, const StageLine &line) {
+    const Work &work = partial.work;
+    int stageFar = 0, otherFar = 0;
+    for (int c = 0; c < work.cells; ++c) {
+        const int piece = work.at[c];
+        if (piece != work.cells - 1 && !work.locked[c])
+            (work.urgent[piece] ? stageFar : otherFar) += cellDistance(work.columns, piece, c);
+    }
+    int nearest = 0;
+    bool first = true;
+    for (const auto &[low, high] : holeRuns(line, partial.filled))
+        for (const int i : {low, high}) {
+            const int d = cellDistance(work.columns, work.blank, work.where[line.cells[i]]);
+            nearest = first ? d : std::min(nearest, d);
+            first = false;
+        }
+    return 3 * int(work.steps.size()) + 9 * stageFar + 4 * otherFar + 3 * nearest;
+}
+
+// The cells of the pieces that may come after the holes of filled: those at the ends of each
+// stretch of holes.
+std::vector<int> nextPieceCells(const Work &work, const StageLine &line, std::uint32_t filled) {
+    std::vector<int> cells;
+    for (const auto &[first, last] : holeRuns(line, filled)) {
+        cells.push_back(work.where[line.cells[first]]);
+        cells.push_back(work.where[line.cells[last]]);
+    }
+    return cells;
+}
+
+// Puts the pieces of holes first and first + 1 home together by the two-piece search; false
+// when its box would hold more than maxCells cells or it finds no way.
+bool placeTwo(const Partial &partial, const StageLine &line, int first, PairSearch &pairs,
+              int maxCells, int margin, std::vector<Partial> &children) {
+    const std::uint32_t filled = partial.filled | 3u << first;
+    const int a = line.cells[first], b = line.cells[first + 1]; // pieces named by home cells
+    const auto steps = pairs.find(partial.work, a, b, nextPieceCells(partial.work, line, filled),
+                                  maxCells, margin);
+    if (!steps)
+        return false;
+    Partial child{partial.work, filled, 0};
+    for (const int cell : *steps)
+        child.work.step(cell);
+    child.work.locked[a] = child.work.locked[b] = 1;
+    children.push_back(std::move(child));
+    return true;
+}
+
+// Fills the last two holes of a stretch by the two-piece search. When the pieces (or the blank)
+// stand too far apart for its box, a piece away from home is first brought just inward of its
+// hole, the one further away first, the blank coming along; should even that fail, the corner
+// trick of finishPair() does it.
+void closeStretch(const Partial &partial, const StageLine &line, int first, Tools &tools,
+                  std::vector<Partial> &children) {
+    Partial staged = partial;
+    Work &work = staged.work;
+    const int a = line.cells[first], b = line.cells[first + 1];
+    const int awayA = cellDistance(work.columns, work.where[a], a);
+    const int awayB = cellDistance(work.columns, work.where[b], b);
+    if (awayA == 0 && awayB == 0) {
+        staged.filled |= 3u << first;
+        work.locked[a] = work.locked[b] = 1;
+        children.push_back(std::move(staged));
+        return;
+    }
+    const int farther = awayA >= awayB ? first : first + 1;
+    for (const int moved : {-1, farther, 2 * first + 1 - farther}) {
+        if (moved >= 0) {
+            const int piece = line.cells[moved];
+            if (work.where[piece] == piece)
+                continue;
+            if (!tools.searcher.placePieceWeighted(work, piece, piece + line.inward[moved]))
+                break;
+        }
+        if (placeTwo(staged, line, first, tools.pairs, PairSearch::MaxCells, 2, children))
+            return;
+    }
+    // Either hole may play the outer cell of the corner trick; the better board is kept.
+    std::optional<Work> best;
+    for (const auto &[inner, outer] : {std::pair{first, first + 1}, std::pair{first + 1, first}}) {
+        Work trial = partial.work;
+        if (finishPair(trial, tools.searcher, Placement::Search, line.cells[inner],
+                       line.cells[outer], line.inward[inner]) &&
+            (!best || estimate(trial) < estimate(*best)))
+            best = std::move(trial);
+    }
+    if (best)
+        children.push_back({std::move(*best), partial.filled | 3u << first, 0});
+}
+
+// The holes of a stretch that may take the next single piece: either end, as long as the rest
+// can still be filled, and the bend while both its neighbours are holes.
+std::vector<int> nextHoles(const StageLine &line, int first, int last) {
+    std::vector<int> holes;
+    if (canFinish(line, first + 1, last))
+        holes.push_back(first);
+    if (canFinish(line, first, last - 1))
+        holes.push_back(last);
+    if (first < line.corner && line.corner < last && canFinish(line, first, line.corner - 1) &&
+        canFinish(line, line.corner + 1, last))
+        holes.push_back(line.corner);
+    return holes;
+}
+
+// The boards one more placement gives from partial: a stretch down to two holes is closed at
+// once (left for later, its search would be redone on every board of every round); otherwise
+// a piece at either end of a stretch or on the bend, and two pieces together at either end.
+void growPartial(const Partial &partial, const StageLine &line, Tools &tools,
+                 std::vector<Partial> &children) {
+    const auto runs = holeRuns(line, partial.filled);
+    for (const auto &[first, last] : runs)
+        if (last == first + 1) {
+            closeStretch(partial, line, first, tools, children);
+            return;
+        }
+    std::vector<Searcher::Landing> landings;
+    for (const auto &[first, last] : runs) {
+        if (canFinish(line, first + 2, last))
+            placeTwo(partial, line, first, tools.pairs, TwoAtOnceCells, 1, children);
+        if (canFinish(line, first, last - 2))
+            placeTwo(partial, line, last - 1, tools.pairs, TwoAtOnceCells, 1, children);
+        for (const int hole : nextHoles(line, first, last)) {
+            const std::uint32_t filled = partial.filled | 1u << hole;
+            const int piece = line.cells[hole]; // pieces are named by their home cells
+            if (!tools.searcher.findLandings(partial.work, piece, piece,
+                                             nextPieceCells(partial.work, line, filled), 1,
+                                             landings))
+                continue;
+            Partial child{partial.work, filled, 0};
+            for (const int cell : landings.front().steps)
+                child.work.step(cell);
+            child.work.locked[piece] = 1;
+            children.push_back(std::move(child));
+        }
+    }
+}
+
+// Keeps the BeamWidth best boards by score, each board once.
+void prune(std::vector<Partial> &boards, const StageLine &line) {
+    for (Partial &board : boards)
+        board.score = partialScore(board, line);
+    std::stable_sort(boards.begin(), boards.end(),
+                     [](const Partial &a, const Partial &b) { return a.score < b.score; });
+    std::vector<Partial> kept;
+    for (Partial &board : boards) {
+        if (kept.size() == BeamWidth)
+            break;
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&board](const Partial &other) {
+            return other.work.at == board.work.at;
+        });
+        if (!seen)
+            kept.push_back(std::move(board));
+    }
+    boards = std::move(kept);
+}
+
+// Runs one stage on every board of the beam; false when cancelled or no board could finish it.
+// Boards are grown in turn by the holes they have left, so the beam always compares boards with
+// as many pieces placed.
+bool runStage(std::vector<Partial> &beam, const StageLine &line, Tools &tools,
+              const std::atomic<bool> &cancel) {
+    const int length = int(line.cells.size());
+    std::vector<std::vector<Partial>> byHoles(std::size_t(length) + 1);
+    for (Partial &partial : beam) {
+        partial.filled = 0;
+        for (const int piece : line.cells)
+            partial.work.urgent[piece] = 1;
+    }
+    byHoles[length] = std::move(beam);
+    for (int holes = length; holes > 0; --holes) {
+        if (cancel.load(std::memory_order_relaxed))
+            return false;
+        prune(byHoles[holes], line);
+        std::vector<Partial> children;
+        for (const Partial &partial : byHoles[holes])
+            growPartial(partial, line, tools, children);
+        byHoles[holes].clear();
+        for (Partial &child : children)
+            byHoles[std::size_t(length - std::popcount(child.filled))].push_back(std::move(child));
+    }
+    beam = std::move(byHoles[0]);
+    if (beam.empty())
+        return false;
+    prune(beam, line);
     return true;
 }
 
@@ -898,43 +1370,28 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         const auto lastSet = tables(last, cancel);
         if (!lastSet)
             return std::nullopt;
-        Searcher searcher(position.columns, position.rows);
-        // Line by line down to the last region, each time the top row or the left column of
-        // the region, whichever leaves the better estimate.
-        Work work(position);
+        Tools tools{Searcher(position.columns, position.rows), PairSearch()};
+        Searcher &searcher = tools.searcher;
+        // Stage by stage down to the last region: the top row and the left column together
+        // while both sides are longer than the last region's, then the lines left over.
+        std::vector<Partial> beam{{Work(position), 0, 0}};
         Region region;
-        while (work.columns - region.left > last.first || work.rows - region.top > last.second) {
-            std::optional<Work> choice;
-            Region choiceRegion;
-            int choiceScore = INT_MAX;
-            for (const bool row : {true, false}) {
-                if (row ? work.rows - region.top <= last.second
-                        : work.columns - region.left <= last.first)
-                    continue;
-                Work trial = work;
-                Region trialRegion = region;
-                if (!reduceLine(trial, searcher, Placement::Search, trialRegion, row, true, cancel))
-                    continue;
-                const int score = estimate(trial);
-                if (score < choiceScore) {
-                    choiceScore = score;
-                    choice = std::move(trial);
-                    choiceRegion = trialRegion;
-                }
-            }
-            if (cancel.load())
+        while (true) {
+            const bool row = position.rows - region.top > last.second;
+            const bool column = position.columns - region.left > last.first;
+            if (!row && !column)
+                break;
+            if (!runStage(beam, stageLine(beam.front().work, region, row, column), tools, cancel))
                 return std::nullopt;
-            if (!choice)
-                return std::nullopt;
-            work = std::move(*choice);
-            region = choiceRegion;
+            region.top += row;
+            region.left += column;
         }
+        Work work = std::move(beam.front().work);
         // A hard last region could keep the search busy for a while: past a budget of a few
         // milliseconds' work, reduce it further to 3 x 3, whose table is exact.
         constexpr std::int64_t FinalBudget = 100000;
         OptimalSearch finish(*lastSet, cancel, FinalBudget);
-        const SolverPosition small = regionPosition(work, region);
-        auto rest = finish.run(small.pieceAt);
+        auto rest = finish.run(regionPosition(work, region).pieceAt);
         stats.nodes = finish.nodes();
         if (!rest) {
             if (cancel.load())

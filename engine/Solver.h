@@ -45,11 +45,15 @@ struct SolverStatistics {
 // Grids of at most 16 cells (3 x 3, 3 x 4, 4 x 3, 3 x 5, 5 x 3, 4 x 4) get a shortest solution:
 // IDA* over additive pattern databases (6-6-3 on 4 x 4, taking the larger of the lookups of the
 // position and of its mirror image about the main diagonal on square grids; the 3 x 3 table is
-// the exact distance). Larger grids get a short, not shortest, solution: lines are solved from
-// the outside in, the top row or the left column of the region next, whichever leaves the better
-// estimate, each line from its better end. A piece is placed by the cheapest way in a search
-// that credits the pushes carrying other pieces nearer home. Once a 4 x 4 (or 3 x 5, 5 x 3)
-// region remains it is solved optimally.
+// the exact distance). Larger grids get a short, not shortest, solution, reduced from the
+// outside in by stages: the region's top row and left column together as one bent line while
+// both sides are longer than the last region's, then the rows or columns left over. A line
+// fills from both ends and its bend, one piece at a time by an A* over (piece, blank) or two
+// neighbouring pieces at once by an A* over (piece, piece, blank), both crediting the pushes
+// that carry other pieces nearer home; each stretch of holes closes with its last two together
+// (the corner trick or better). A beam keeps the five best boards, by steps taken plus the
+// distance still to go, after each placement, so the order of the pieces follows their cost.
+// Once a 4 x 4 (or 3 x 5, 5 x 3) region remains it is solved optimally.
 //
 // Tables are built at run time (about a second for 4 x 4, a few milliseconds for 3 x 3) on a
 // worker thread started by prepareInBackground(), or on the caller's thread by prepare() or the

@@ -82,6 +82,19 @@ SolverPosition afterClick(SolverPosition position, int cell) {
     return position;
 }
 
+// Home with the blank walked along cells (each next to the one before); when the walk never
+// comes back to a cell, each piece it moved stands one cell from home, so the walk reversed is a
+// shortest way back.
+SolverPosition walkedFromHome(int columns, int rows, const QList<int> &cells) {
+    SolverPosition position = SolverPosition::solved(columns, rows);
+    int blank = columns * rows - 1;
+    for (const int cell : cells) {
+        std::swap(position.pieceAt[blank], position.pieceAt[cell]);
+        blank = cell;
+    }
+    return position;
+}
+
 // Korf's instance (blank top-left, tile t home on cell t) turned half a turn onto our goal.
 SolverPosition fromKorf(const QString &cells) {
     SolverPosition position = SolverPosition::solved(4, 4);
@@ -164,6 +177,8 @@ private slots:
     void korfInstances();
     void randomGrids_data();
     void randomGrids();
+    void nearlyHomeGoesStraightBack_data();
+    void nearlyHomeGoesStraightBack();
     void clicksMergeSteps_data();
     void clicksMergeSteps();
     void rejectsBadPositions_data();
@@ -276,9 +291,12 @@ void TestSolver::randomGrids_data() {
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
     QTest::addColumn<unsigned>("seed");
-    const std::pair<int, int> sizes[] = {{3, 3},  {4, 3}, {3, 4}, {5, 3},  {3, 5},
-                                         {4, 4},  {5, 4}, {4, 5}, {5, 5},  {3, 10},
-                                         {10, 3}, {6, 7}, {8, 8}, {9, 10}, {10, 10}};
+    // Beyond 16 cells: straight lines only (5 x 4, 3 x 10), bent lines only (5 x 5, 8 x 8), and
+    // bent lines whose one side is short before straight lines finish the longer side (10 x 5,
+    // 5 x 10, 7 x 4).
+    const std::pair<int, int> sizes[] = {{3, 3}, {4, 3},  {3, 4},   {5, 3},  {3, 5},  {4, 4},
+                                         {5, 4}, {4, 5},  {5, 5},   {3, 10}, {10, 3}, {6, 7},
+                                         {8, 8}, {9, 10}, {10, 10}, {10, 5}, {5, 10}, {7, 4}};
     unsigned seed = 100;
     for (const auto &[columns, rows] : sizes)
         QTest::addRow("%dx%d", columns, rows) << columns << rows << seed++;
@@ -302,6 +320,34 @@ void TestSolver::randomGrids() {
         // Consecutive clicks never continue along the same line the same way: those merge.
         QCOMPARE(m_solver->hint(position, m_running), std::optional<int>(clicks.front()));
     }
+}
+
+void TestSolver::nearlyHomeGoesStraightBack_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("walk");
+    QTest::newRow("one step, last region") << 10 << 10 << QList<int>{98};
+    // The pieces of two stages' lines end one cell below home, last in line.
+    QTest::newRow("up the last column") << 10 << 10 << QList<int>{89, 79, 69, 59, 49};
+    // Every piece of the first bent line moved: the bend first, then its column downwards.
+    QTest::newRow("round to the top-left corner")
+        << 10 << 10
+        << QList<int>{98, 97, 96, 95, 94, 93, 92, 91, 90, 80, 70, 60, 50, 40, 30, 20, 10, 0};
+    // A straight line (a column of 7 x 6 after two bent ones) closing at its bottom end.
+    QTest::newRow("along the bottom row") << 7 << 6 << QList<int>{40, 39, 38, 37};
+    QTest::newRow("into the top row")
+        << 10 << 10 << QList<int>{89, 79, 69, 59, 49, 39, 29, 19, 9, 8, 7};
+}
+
+void TestSolver::nearlyHomeGoesStraightBack() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, walk);
+    const SolverPosition position = walkedFromHome(columns, rows, walk);
+    const auto steps = m_solver->solve(position, m_running);
+    QVERIFY(steps);
+    QVERIFY(Solver::replaysHome(position, *steps));
+    QCOMPARE(int(steps->size()), int(walk.size()));
 }
 
 void TestSolver::clicksMergeSteps_data() {
