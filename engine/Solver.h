@@ -55,9 +55,10 @@ struct SolverStatistics {
 // distance still to go, after each placement, so the order of the pieces follows their cost.
 // Once a 4 x 4 (or 3 x 5, 5 x 3) region remains it is solved optimally.
 //
-// Tables are built at run time (about a second for 4 x 4, a few milliseconds for 3 x 3) on a
-// worker thread started by prepareInBackground(), or on the caller's thread by prepare() or the
-// first solve(); never call those from a GUI thread that must stay responsive. Every method is
+// Tables are built at run time (about a second and a half for 4 x 4, a few milliseconds for
+// 3 x 3; the two large 4 x 4 tables on a core each) on worker threads started by
+// prepareInBackground(), or waited for by prepare() or the first solve(); never call those from
+// a GUI thread that must stay responsive. Every method is
 // thread-safe. Every answer is replayed through the game's own slide rule before it is returned.
 class Solver {
 public:
