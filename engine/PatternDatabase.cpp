@@ -6,7 +6,9 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <new>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -109,7 +111,8 @@ PatternDatabase::PatternDatabase(int columns, int rows, std::vector<int> tiles)
         m_size *= std::size_t(m_cells - i);
 }
 
-bool PatternDatabase::build(const std::atomic<bool> &cancel) {
+// Memory running out is a build that did not happen, not an error for the caller to catch.
+bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
     const int n = m_cells;
     const int m = int(m_tiles.size());
     if (m < 1 || m >= n)
@@ -294,6 +297,8 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) {
     }
     m_table = std::move(table);
     return true;
+} catch (const std::bad_alloc &) {
+    return false;
 }
 
 bool PatternDatabase::adopt(std::vector<std::uint8_t> table) {
@@ -354,19 +359,25 @@ std::shared_ptr<const PatternSet> PatternSet::create(int columns, int rows,
 
     // Each table is built by one thread, so none shares its state with another. With a second
     // core the tables are built side by side (a 4 x 4's two large ones take a core each);
-    // otherwise one after the other, which keeps only one table's scratch memory at a time.
+    // otherwise, or when no thread can be had, one after the other, which keeps only one
+    // table's scratch memory at a time.
+    const bool sideBySide = std::thread::hardware_concurrency() >= 2;
+    std::vector<std::future<bool>> builds;
     bool built = true;
-    if (std::thread::hardware_concurrency() >= 2) {
-        std::vector<std::future<bool>> builds;
-        for (PatternDatabase &db : set->m_databases)
-            builds.push_back(
-                std::async(std::launch::async, [&db, &cancel] { return db.build(cancel); }));
-        for (std::future<bool> &build : builds)
-            built = build.get() && built;
-    } else {
-        for (PatternDatabase &db : set->m_databases)
-            built = built && db.build(cancel);
+    for (PatternDatabase &db : set->m_databases) {
+        if (sideBySide) {
+            try {
+                builds.push_back(
+                    std::async(std::launch::async, [&db, &cancel] { return db.build(cancel); }));
+                continue;
+            } catch (const std::system_error &) {
+                // No thread to be had: this one builds the table.
+            }
+        }
+        built = db.build(cancel) && built;
     }
+    for (std::future<bool> &build : builds)
+        built = build.get() && built;
     if (!built)
         return nullptr;
     if (!path.empty())

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <span>
+#include <system_error>
 
 namespace {
 
@@ -1306,9 +1307,18 @@ std::shared_future<std::shared_ptr<const PatternSet>> Solver::startBuild(Shape s
     const auto found = m_builds.find(shape);
     if (found != m_builds.end())
         return found->second;
-    auto build = std::async(std::launch::async, [this, shape] {
-                     return PatternSet::create(shape.first, shape.second, m_cacheFolder, m_stop);
-                 }).share();
+    std::shared_future<std::shared_ptr<const PatternSet>> build;
+    try {
+        build = std::async(std::launch::async, [this, shape] {
+                    return PatternSet::create(shape.first, shape.second, m_cacheFolder, m_stop);
+                }).share();
+    } catch (const std::system_error &) {
+        // No thread to be had: no tables this time (the search says it found nothing), and the
+        // next call tries again.
+        std::promise<std::shared_ptr<const PatternSet>> none;
+        none.set_value(nullptr);
+        return none.get_future().share();
+    }
     m_builds.emplace(shape, build);
     return build;
 }
