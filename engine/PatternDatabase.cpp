@@ -170,15 +170,12 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
         std::uint32_t rank;
         std::uint8_t flag;
     };
-    // Room for a full batch and the successors of one more placement (at most 8 regions, 4
-    // moves for each piece).
-    std::vector<Successor> batch(512 + 8 * 4 * MaxCells);
-    std::size_t batched = 0;
+    std::vector<Successor> batch;
+    batch.reserve(1024);
     std::uint8_t nextDepth = 0;
     std::size_t added = 0;
     auto settle = [&] {
-        for (std::size_t k = 0; k < batched; ++k) {
-            const Successor &s = batch[k];
+        for (const Successor &s : batch) {
             const std::uint8_t flags = reached[s.rank];
             if (flags & s.flag)
                 continue;
@@ -187,7 +184,7 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
                 table[s.rank] = nextDepth;
             ++added;
         }
-        batched = 0;
+        batch.clear();
     };
 
     std::uint8_t cellOf[MaxCells];
@@ -225,11 +222,11 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
                             : stateRank - multiplier[i] * std::uint32_t(from - cell - earlier) -
                                   later;
                     __builtin_prefetch(&reached[r], 1);
-                    batch[batched++] = {r, std::uint8_t(1u << regions.name(nextFree, from))};
+                    batch.push_back({r, std::uint8_t(1u << regions.name(nextFree, from))});
                 }
             }
         }
-        if (batched >= 512)
+        if (batch.size() >= 512)
             settle();
     };
 
@@ -325,13 +322,6 @@ std::vector<std::vector<int>> PatternSet::partition(int columns, int rows) {
     if (columns == 3 && rows == 5)
         return {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}, {12, 13}};
     return {};
-}
-
-std::size_t PatternSet::bytes() const {
-    std::size_t total = 0;
-    for (const PatternDatabase &db : m_databases)
-        total += db.size();
-    return total;
 }
 
 std::shared_ptr<const PatternSet> PatternSet::create(int columns, int rows,

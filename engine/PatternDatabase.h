@@ -44,7 +44,6 @@ public:
     const std::vector<int> &tiles() const { return m_tiles; }
     // Ordered placements of the group: cells! / (cells - tiles)!.
     std::size_t size() const { return m_size; }
-    bool isBuilt() const { return m_table.size() == m_size; }
 
     // Index of a placement: cellOf[i] is the cell of tiles()[i]. Each digit is the cell among
     // those the earlier pieces left free, so the table has no holes.
@@ -95,7 +94,6 @@ public:
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
     const std::vector<PatternDatabase> &databases() const { return m_databases; }
-    std::size_t bytes() const;
     bool loadedFromCache() const { return m_fromCache; }
 
 private:

@@ -550,13 +550,6 @@ public:
         return false;
     }
 
-    bool adjacent(int a, int b) const {
-        for (const int *next = m_neighbours[a].data(); *next >= 0; ++next)
-            if (*next == b)
-                return true;
-        return false;
-    }
-
 private:
     void newSearch() {
         if (++m_generation == 0) {
