@@ -1,12 +1,10 @@
 #pragma once
 
+#include "BestKind.h"
 #include "ScoreTable.h"
 
 #include <QDateTime>
 #include <QString>
-
-// Which bests a solved game beats; the values are the ones the new-best dialog takes.
-enum class BestKind { None = 0, Time = 1, Moves = 2, Both = 3 };
 
 // One game, apart from any window: the puzzle it is played on, the clock's seconds and the move
 // count, and what a solved game means for the best scores.

@@ -403,7 +403,7 @@ void MainWindow::finishSolvedGame() {
         m_windows.solved->showResult(m_lastResult);
         return;
     }
-    if (m_windows.newBest->execute(int(kind), m_lastResult) == 1) {
+    if (m_windows.newBest->execute(kind, m_lastResult)) {
         if (!m_scores->addScore(m_session.key(), m_lastResult))
             tellScoreNotSaved();
         m_windows.bestScores->showScores(*m_scores);
@@ -565,7 +565,7 @@ void MainWindow::openNumberedTiles() {
 
 void MainWindow::chooseGridSize() {
     const int columnsBefore = m_columns, rowsBefore = m_rows;
-    if (m_windows.gridSize->execute(m_columns, m_rows) != 1)
+    if (!m_windows.gridSize->execute(m_columns, m_rows))
         return;
     if (!m_board->isLoaded())
         return;

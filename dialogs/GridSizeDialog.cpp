@@ -105,7 +105,7 @@ void GridSizeDialog::loadTexts() {
     m_cancelButton->setText(text(sGridSizeCancel));
 }
 
-int GridSizeDialog::execute(int &columns, int &rows) {
+bool GridSizeDialog::execute(int &columns, int &rows) {
     m_columns = columns;
     m_rows = rows;
     m_columnsSpin->setValue(columns);
@@ -117,12 +117,12 @@ int GridSizeDialog::execute(int &columns, int &rows) {
     drawGrid();
     m_okButton->setFocus();
 
-    const int result = exec() == QDialog::Accepted ? 1 : 2;
-    if (result == 1) {
+    const bool accepted = exec() == QDialog::Accepted;
+    if (accepted) {
         columns = m_columns;
         rows = m_rows;
     }
-    return result;
+    return accepted;
 }
 
 void GridSizeDialog::onColumnsChanged(int value) {

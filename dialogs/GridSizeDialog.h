@@ -33,8 +33,9 @@ public:
     explicit GridSizeDialog(QWidget *parent = nullptr);
 
     void loadTexts();
-    // 1 = OK (columns and rows receive the chosen counts), 2 = Cancel (both left as they were).
-    int execute(int &columns, int &rows);
+    // True on OK, columns and rows receiving the chosen counts; false on Cancel, both left as
+    // they were.
+    bool execute(int &columns, int &rows);
     void drawGrid();
     const QImage &view() const { return m_view; }
 

@@ -65,18 +65,18 @@ void NewBestDialog::loadTexts() {
     m_cancelButton->setText(text(sNewBestCancel));
 }
 
-int NewBestDialog::execute(int bestKind, ScoreRecord &result) {
-    switch (bestKind) {
-    case 3:
+bool NewBestDialog::execute(BestKind kind, ScoreRecord &result) {
+    switch (kind) {
+    case BestKind::Both:
         m_kindLabel->setText(text(sNewBestKindBoth));
         break;
-    case 1:
+    case BestKind::Time:
         m_kindLabel->setText(text(sNewBestKindTime));
         break;
-    case 2:
+    case BestKind::Moves:
         m_kindLabel->setText(text(sNewBestKindMoves));
         break;
-    default:
+    case BestKind::None:
         m_kindLabel->clear();
         break;
     }
@@ -90,11 +90,11 @@ int NewBestDialog::execute(int bestKind, ScoreRecord &result) {
     m_nameEdit->selectAll();
     m_nameEdit->setFocus();
 
-    const int modalResult = exec() == QDialog::Accepted ? 1 : 2;
-    if (modalResult == 1) {
+    const bool accepted = exec() == QDialog::Accepted;
+    if (accepted) {
         const QString name = m_nameEdit->text();
         copyPadded(name, result.playerName, maxNameLength - 1);
         m_lastName = name;
     }
-    return modalResult;
+    return accepted;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BestKind.h"
 #include "ScoreTable.h"
 
 #include <QDialog>
@@ -19,9 +20,9 @@ public:
     explicit NewBestDialog(QWidget *parent = nullptr);
 
     void loadTexts();
-    // BestKind: 1 = better time, 2 = better moves, 3 = both. Returns 1 on OK, having written the
-    // typed name into Result.PlayerName; 2 on Cancel, Result untouched.
-    int execute(int bestKind, ScoreRecord &result);
+    // Announces the kind of best and asks for a name. True on OK, having written the typed name
+    // into result.playerName; false on Cancel, result untouched.
+    bool execute(BestKind kind, ScoreRecord &result);
 
     // The name accepted last in this run, proposed at the next new best.
     QString m_lastName;

@@ -74,7 +74,7 @@ void TestGridSizeDialog::opensWithCallersCounts() {
         lines = blackAlongRow(dialog.view(), 1);
         button(d, "okButton")->click();
     });
-    QCOMPARE(dialog.execute(columns, rows), 1);
+    QVERIFY(dialog.execute(columns, rows));
     QCOMPARE(shownX, 4);
     QCOMPARE(shownY, 4);
     QCOMPARE(lines, withBorder({40, 80, 120}));
@@ -96,7 +96,7 @@ void TestGridSizeDialog::cancelKeepsCallersCounts() {
         spin(d, "rowsSpin")->setValue(3);
         closeDialogBy(d, closeBy);
     });
-    QCOMPARE(dialog.execute(columns, rows), 2);
+    QVERIFY(!dialog.execute(columns, rows));
     QCOMPARE(columns, 4);
     QCOMPARE(rows, 4);
 }
@@ -110,7 +110,7 @@ void TestGridSizeDialog::okReturnsChangedCounts() {
         // Enter on a spin box reaches the default button.
         QTest::keyClick(spin(d, "rowsSpin"), Qt::Key_Return);
     });
-    QCOMPARE(dialog.execute(columns, rows), 1);
+    QVERIFY(dialog.execute(columns, rows));
     QCOMPARE(columns, 5);
     QCOMPARE(rows, 3);
 }
@@ -138,7 +138,7 @@ void TestGridSizeDialog::outOfRangeCountsAreClamped() {
         shownY = spin(d, "rowsSpin")->value();
         button(d, "okButton")->click();
     });
-    QCOMPARE(dialog.execute(columns, rows), 1);
+    QVERIFY(dialog.execute(columns, rows));
     QCOMPARE(shownX, outX);
     QCOMPARE(shownY, outY);
     QCOMPARE(columns, outX);
@@ -151,7 +151,7 @@ void TestGridSizeDialog::clampedCountsWhenSpinAlreadyAtLimit() {
     GridSizeDialog dialog;
     int columns = 10, rows = 3;
     whenModal([](QDialog *d) { button(d, "okButton")->click(); });
-    QCOMPARE(dialog.execute(columns, rows), 1);
+    QVERIFY(dialog.execute(columns, rows));
 
     columns = 12;
     rows = 2;
@@ -160,7 +160,7 @@ void TestGridSizeDialog::clampedCountsWhenSpinAlreadyAtLimit() {
         lines = blackAlongRow(dialog.view(), 1);
         button(d, "okButton")->click();
     });
-    QCOMPARE(dialog.execute(columns, rows), 1);
+    QVERIFY(dialog.execute(columns, rows));
     QCOMPARE(columns, 10);
     QCOMPARE(rows, 3);
     QCOMPARE(lines, withBorder({16, 32, 48, 64, 80, 96, 112, 128, 144}));

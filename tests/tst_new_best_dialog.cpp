@@ -57,21 +57,21 @@ private slots:
 };
 
 void TestNewBestDialog::headlineTimeAndMoves_data() {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<BestKind>("kind");
     QTest::addColumn<QString>("headline");
-    QTest::newRow("time") << 1 << "You have the better time";
-    QTest::newRow("moves") << 2 << "You have the better moves";
-    QTest::newRow("both") << 3 << "You have the betters time and moves";
+    QTest::newRow("time") << BestKind::Time << "You have the better time";
+    QTest::newRow("moves") << BestKind::Moves << "You have the better moves";
+    QTest::newRow("both") << BestKind::Both << "You have the betters time and moves";
 }
 
 void TestNewBestDialog::headlineTimeAndMoves() {
-    QFETCH(int, kind);
+    QFETCH(BestKind, kind);
     QFETCH(QString, headline);
     NewBestDialog dialog;
     // A dialog reused after another kind must not keep the old headline.
     ScoreRecord previous = makeResult(QString(20, 'x'), 1, 0, 0, 1, 46000.5);
     whenModal([](QDialog *d) { d->reject(); });
-    dialog.execute(kind == 3 ? 1 : 3, previous);
+    dialog.execute(kind == BestKind::Both ? BestKind::Time : BestKind::Both, previous);
 
     ScoreRecord record = makeResult(QString(20, 'x'), 152, 0, 4, 7, 46000.5);
     QString shown[4];
@@ -128,7 +128,7 @@ void TestNewBestDialog::okStoresPaddedName() {
     std::memcpy(expected.playerName, stored.constData(), sizeof(expected.playerName));
 
     typeAndConfirm(typed);
-    QCOMPARE(dialog.execute(2, record), 1);
+    QVERIFY(dialog.execute(BestKind::Moves, record));
     QCOMPARE(nameBytes(record), stored);
     QCOMPARE(dialog.m_lastName, accepted);
     // Only the name changes: moves, time and date stay as the game filled them.
@@ -160,7 +160,7 @@ void TestNewBestDialog::pastedNameMustFitTheField() {
         nameBox(d)->insert(pasted);
         d->accept();
     });
-    QCOMPARE(dialog.execute(3, record), 1);
+    QVERIFY(dialog.execute(BestKind::Both, record));
     QCOMPARE(dialog.m_lastName, accepted);
     QCOMPARE(nameBytes(record), accepted.toUtf8().leftJustified(20, '\0'));
 }
@@ -172,7 +172,7 @@ void TestNewBestDialog::enterInNameBoxConfirms() {
         QTest::keyClicks(nameBox(d), QStringLiteral("Zoe"));
         QTest::keyClick(nameBox(d), Qt::Key_Return);
     });
-    QCOMPARE(dialog.execute(3, record), 1);
+    QVERIFY(dialog.execute(BestKind::Both, record));
     QCOMPARE(nameBytes(record), QByteArray("Zoe") + QByteArray(17, '\0'));
 }
 
@@ -184,29 +184,29 @@ void TestNewBestDialog::acceptedNameIsProposedNextTime() {
         proposed = nameBox(d)->text();
         d->reject();
     });
-    dialog.execute(1, record);
+    dialog.execute(BestKind::Time, record);
     QCOMPARE(proposed, QString());
 
     typeAndConfirm(QStringLiteral("abc"));
-    QCOMPARE(dialog.execute(1, record), 1);
+    QVERIFY(dialog.execute(BestKind::Time, record));
 
     ScoreRecord next = makeResult(QString(20, 'x'), 100, 0, 3, 0, 46000.5);
     whenModal([&](QDialog *d) {
         proposed = nameBox(d)->text();
         d->accept();
     });
-    QCOMPARE(dialog.execute(2, next), 1);
+    QVERIFY(dialog.execute(BestKind::Moves, next));
     QCOMPARE(proposed, QStringLiteral("abc"));
     QCOMPARE(nameBytes(next), QByteArray("abc") + QByteArray(17, '\0'));
 
     // An empty name accepted later is proposed as an empty box again.
     typeAndConfirm(QString());
-    QCOMPARE(dialog.execute(2, next), 1);
+    QVERIFY(dialog.execute(BestKind::Moves, next));
     whenModal([&](QDialog *d) {
         proposed = nameBox(d)->text();
         d->reject();
     });
-    dialog.execute(2, next);
+    dialog.execute(BestKind::Moves, next);
     QCOMPARE(proposed, QString());
 }
 
@@ -227,7 +227,7 @@ void TestNewBestDialog::cancelRecordsNothing() {
         QTest::keyClicks(nameBox(d), QStringLiteral("Someone"));
         closeDialogBy(d, closeBy);
     });
-    QCOMPARE(dialog.execute(3, record), 2);
+    QVERIFY(!dialog.execute(BestKind::Both, record));
     QVERIFY(std::memcmp(&record, &before, sizeof(record)) == 0);
     QCOMPARE(dialog.m_lastName, QStringLiteral("Earlier"));
 
@@ -236,7 +236,7 @@ void TestNewBestDialog::cancelRecordsNothing() {
         proposed = nameBox(d)->text();
         d->reject();
     });
-    dialog.execute(3, record);
+    dialog.execute(BestKind::Both, record);
     QCOMPARE(proposed, QStringLiteral("Earlier"));
 }
 

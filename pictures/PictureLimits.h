@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QImage>
+// What every picture decoder shares: the error it throws and the limits it checks a declared
+// size against, kept apart from the loader so that no decoder depends on it.
+
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <stdexcept>
-#include <string>
 
 // A picture that cannot be made into a puzzle; what() gives the reason in plain English.
 class PictureError : public std::runtime_error {
@@ -30,31 +31,6 @@ constexpr int pictureAllocationLimitMb = int((maxPicturePixels * 4 + (1 << 20) -
 
 // Whether a picture of that declared size passes the memory guard.
 bool pictureSizeAllowed(std::int64_t width, std::int64_t height);
-
-// Reads a picture file into a Format_RGB32 image. The extension, in any case, picks the
-// decoder: "bmp" and "jpg"/"jpeg" decode through our own checks; "png", "gif", "webp", "tif"
-// and "tiff" decode through Qt's plugins, the kind being decided from the file's content;
-// "ico", "wmf" and "emf" are known kinds that cannot be made into a puzzle; anything else is
-// refused. A picture narrower or lower than minimum is refused before it is decoded. Throws
-// PictureError, never aborts.
-QImage loadPictureFile(const QString &fileName, QSize minimum = QSize(1, 1));
-
-// The same checks and limits, for the open dialog's preview: a picture that fits in a square
-// of side pixels (JPEG files decode at a reduced scale). Throws PictureError.
-QImage loadPicturePreview(const QString &fileName, int side);
-
-// The JPEG decoder on its own, for a file whatever its name.
-QImage loadJpegFile(const QString &fileName, QSize minimum = QSize(1, 1));
-// The bitmap decoder on its own, for a file whatever its name.
-QImage loadBmpFile(const QString &fileName, QSize minimum = QSize(1, 1));
-
-// The kinds Qt decodes for us, as (format name, file extensions) for the open dialog: only those
-// whose plugin is installed.
-struct PictureKind {
-    QByteArray format; // as QImageReader names it
-    QStringList extensions;
-};
-QList<PictureKind> pluginPictureKinds();
 
 // Messages shared by the decoders.
 QString tooLargeMessage(const QString &fileName, std::int64_t width, std::int64_t height);

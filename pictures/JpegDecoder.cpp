@@ -1,6 +1,6 @@
 #include "JpegDecoder.h"
 
-#include "PictureLoader.h"
+#include "PictureLimits.h"
 
 #include <QFile>
 #include <QRgb>

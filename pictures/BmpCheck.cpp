@@ -1,6 +1,6 @@
 #include "BmpCheck.h"
 
-#include "PictureLoader.h"
+#include "PictureLimits.h"
 
 #include <QIODevice>
 #include <QtEndian>
