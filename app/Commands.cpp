@@ -8,14 +8,14 @@
 void buildMenus(QWidget *owner, QMenuBar *bar, std::span<const MenuTitle> menus,
                 std::span<const Command> commands) {
     for (const MenuTitle &title : menus) {
-        QMenu *menu = bar->addMenu(text(title.caption));
+        QMenu *menu = bar->addMenu(text(title.title));
         menu->setObjectName(QLatin1String(title.objectName));
         *title.menu = menu;
     }
     for (const Command &command : commands) {
-        auto *action = new QAction(text(command.caption), owner);
+        auto *action = new QAction(text(command.text), owner);
         action->setObjectName(QLatin1String(command.objectName));
-        action->setStatusTip(text(command.hint));
+        action->setStatusTip(text(command.statusTip));
         if (!command.shortcut.isEmpty()) {
             action->setShortcut(command.shortcut);
             action->setShortcutContext(Qt::ApplicationShortcut);

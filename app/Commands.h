@@ -18,8 +18,8 @@ struct Command {
     const char *objectName;
     int menu;             // index into the menu titles given to buildMenus
     bool separatorBefore; // a line above it in its menu
-    StringId caption;
-    StringId hint;         // the status bar's hint
+    StringId text;
+    StringId statusTip;    // what the status bar says of it
     QKeySequence shortcut; // empty for none
     bool checkable;
     std::function<void()> handler;
@@ -29,7 +29,7 @@ struct Command {
 // A menu of the menu bar: its object name and its title.
 struct MenuTitle {
     const char *objectName;
-    StringId caption;
+    StringId title;
     QMenu **menu; // where the built menu is kept
 };
 

@@ -1,6 +1,22 @@
 #include "GameSession.h"
 
+#include "Board.h"
 #include "FixedText.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+GameSession::GameSession(Board *board, QObject *parent) : QObject(parent), m_board(board) {
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName("clock");
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &GameSession::tick);
+    m_clockTimer->start();
+
+    m_replayTimer = new QTimer(this);
+    connect(m_replayTimer, &QTimer::timeout, this, &GameSession::playNextReplayClick);
+}
 
 void GameSession::setPuzzle(const QString &name, int columns, int rows) {
     m_key = PuzzleKey{};
@@ -13,20 +29,178 @@ void GameSession::setGrid(int columns, int rows) {
     m_key.rows = std::uint16_t(rows);
 }
 
-void GameSession::restart() {
-    m_timed = false;
+void GameSession::setState(State state) {
+    if (state != State::Replaying) {
+        m_replayTimer->stop();
+        m_replayClicks.clear();
+        m_replayNext = 0;
+    }
+    m_state = state;
+    emit stateChanged();
+}
+
+void GameSession::restartCounters() {
     m_moves = 0;
     m_seconds = 0;
+    emit countersChanged();
 }
 
-void GameSession::recordMove() {
-    m_timed = true;
-    ++m_moves;
+// --- Input ---
+
+void GameSession::click(Cell cell) {
+    if (!m_board->isLoaded() || !m_board->hasPieceAt(cell))
+        return;
+    switch (m_state) {
+    case State::Playing:
+        if (m_board->slide(cell))
+            countMove();
+        break;
+    case State::NoGame:
+    case State::Solved:
+        askScramble();
+        break;
+    case State::Replaying:
+        break;
+    }
 }
+
+void GameSession::pressKey(SlideKey key) {
+    if (!m_board->isLoaded() || !m_board->hasPieceAt(m_board->position(m_board->blankHome())))
+        return; // nothing placed yet
+    if (m_state == State::NoGame || m_state == State::Solved) {
+        askScramble(); // whichever key it is
+        return;
+    }
+    if (m_state != State::Playing)
+        return;
+    const Cell target = m_board->rules().keyTarget(key);
+    if (m_board->rules().contains(target))
+        click(target);
+}
+
+bool GameSession::canUndo() const {
+    return m_state == State::Playing && m_board->canUndo();
+}
+
+bool GameSession::undo() {
+    if (!canUndo() || !m_board->undo())
+        return false;
+    countMove();
+    return true;
+}
+
+void GameSession::countMove() {
+    ++m_moves;
+    const bool whole = m_board->isSolved();
+    if (whole) {
+        m_state = State::Solved;
+        m_solvedPending = true;
+    }
+    emit moved();
+    emit countersChanged();
+    if (!whole)
+        return;
+    emit stateChanged();
+    // The win is announced from the event loop, never inside the click or key that made it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_solvedPending)
+                return; // a new board came first
+            m_solvedPending = false;
+            emit solved();
+        },
+        Qt::QueuedConnection);
+}
+
+// One question at a time, and none while a win waits to be announced.
+void GameSession::askScramble() {
+    if (m_askPending || m_solvedPending)
+        return;
+    m_askPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_askPending = false;
+            if (m_state == State::NoGame || m_state == State::Solved)
+                emit scrambleAsked();
+        },
+        Qt::QueuedConnection);
+}
+
+// --- Commands that change the board ---
+
+void GameSession::scramble() {
+    if (!m_board->isLoaded())
+        return;
+    m_board->scramble();
+    startGame();
+}
+
+void GameSession::newGame() {
+    if (!m_board->isLoaded())
+        return;
+    m_board->reset();
+    boardReplaced();
+}
+
+void GameSession::startGame() {
+    m_solvedPending = false;
+    restartCounters();
+    setState(State::Playing);
+}
+
+void GameSession::boardReplaced() {
+    m_solvedPending = false;
+    restartCounters();
+    setState(State::NoGame);
+}
+
+// --- The way home ---
+
+int GameSession::replayInterval(std::size_t clicks) {
+    constexpr int wholeWay = 10'000, slowest = 250;
+    if (clicks == 0)
+        return slowest;
+    return int(std::clamp<std::size_t>(wholeWay / clicks, 1, slowest));
+}
+
+void GameSession::startReplay(const std::vector<int> &clicks) {
+    if (m_state != State::Playing || clicks.empty())
+        return;
+    setState(State::Replaying);
+    m_replayClicks = clicks;
+    m_replayNext = 0;
+    m_replayTimer->start(m_fixedReplayInterval > 0 ? m_fixedReplayInterval
+                                                   : replayInterval(clicks.size()));
+}
+
+void GameSession::stopReplay() {
+    if (m_state == State::Replaying)
+        setState(State::NoGame);
+}
+
+void GameSession::playNextReplayClick() {
+    if (m_state != State::Replaying || m_replayNext >= m_replayClicks.size()) {
+        stopReplay();
+        return;
+    }
+    const int columns = m_board->columns();
+    const int cell = m_replayClicks[m_replayNext++];
+    // The board's own rule: a click it refuses means the board is not the one solved, and the
+    // way home stops there. None of these moves enters the undo history.
+    const bool moved = m_board->slide({cell % columns, cell / columns}, Board::History::Skip);
+    if (!moved || m_replayNext == m_replayClicks.size())
+        stopReplay();
+}
+
+// --- The clock and the counters ---
 
 void GameSession::tick() {
-    if (m_timed)
-        ++m_seconds;
+    if (!isClockRunning())
+        return;
+    ++m_seconds;
+    emit countersChanged();
 }
 
 GameSession::Clock GameSession::clock() const {

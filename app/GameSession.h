@@ -2,33 +2,86 @@
 
 #include "BestKind.h"
 #include "ScoreTable.h"
+#include "SlideRules.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
-// One game, apart from any window: the puzzle it is played on, the clock's seconds and the move
-// count, and what a solved game means for the best scores.
-class GameSession {
+#include <vector>
+
+class Board;
+class QTimer;
+
+// The one state of play. Every input that may change the board (a click or a key on the board,
+// Undo, a deal, a new picture, the computer's way home) comes here, and only the state decides
+// what it does. A move is counted and the solved check made inside the input that made it, so
+// nothing that follows in the same turn of the event loop can slip between a winning move and
+// its win.
+//
+// Beside the state it keeps the puzzle's identity, the clock and the move count, and says what
+// a solved game means for the best scores.
+class GameSession : public QObject {
+    Q_OBJECT
 public:
+    enum class State {
+        NoGame,    // the board is home, was never dealt, or a game was given up
+        Playing,   // a dealt game: the clock waits for the first move, then runs
+        Solved,    // the last move brought every piece home; time and moves stay shown
+        Replaying, // the computer plays the way home; the game ends without a score
+    };
+
+    // Plays on board, which must outlive the session; the clock ticks on a timer of its own.
+    explicit GameSession(Board *board, QObject *parent = nullptr);
+
+    State state() const { return m_state; }
+    bool isPlaying() const { return m_state == State::Playing; }
+    bool isReplaying() const { return m_state == State::Replaying; }
+    // Whether the clock counts: a game is played and its first move made.
+    bool isClockRunning() const { return m_state == State::Playing && m_moves > 0; }
+
     // A new puzzle: the picture's full path or "#Numeric", on a grid of columns x rows.
     void setPuzzle(const QString &name, int columns, int rows);
     // The same puzzle cut into another grid.
     void setGrid(int columns, int rows);
     const PuzzleKey &key() const { return m_key; }
 
-    // Every new arrangement starts the same way: the clock stopped, no time and no moves.
-    void restart();
-    // One move: the clock runs from the first one.
-    void recordMove();
-    // One second of the clock, counted only while the clock runs.
-    void tick();
-    // The puzzle is whole: the clock stops, time and moves stay as they are.
-    void stop() { m_timed = false; }
+    // --- What the player and the commands ask ---
+    // A click on the piece standing on cell: a move while a game is played, the question
+    // whether to scramble while none is, nothing while the computer plays or the win is being
+    // announced.
+    void click(Cell cell);
+    // A key of keyboard play: the click on the cell the key names.
+    void pressKey(SlideKey key);
+    // Takes back the last move, as a move of its own; only while a game is played.
+    bool undo();
+    bool canUndo() const;
+    // A new deal: the board scrambled and a game started, the clock waiting for its first move.
+    void scramble();
+    // The pieces home and no game.
+    void newGame();
+    // A game on the board as it stands, without dealing (tests start games from home order).
+    void startGame();
+    // The board was replaced (a new picture, grid or the numbered tiles): no game, no time.
+    void boardReplaced();
 
-    bool isTimed() const { return m_timed; }
+    // --- The computer's way home ---
+    // Plays the clicks on the board, each a row-major cell index, spread over at most about ten
+    // seconds and never faster than the glide needs for short ways. Only from a game played; the
+    // game ends at once, without a score, and none of these moves can be taken back.
+    void startReplay(const std::vector<int> &clicks);
+    // Stops the way home where it stands; the board is no longer a game.
+    void stopReplay();
+    // The pause between two clicks of the way home: ten seconds spread over the clicks, a quarter
+    // of a second at most. An interval set here (the tests) is used instead when positive.
+    static int replayInterval(std::size_t clicks);
+    void setReplayInterval(int milliseconds) { m_fixedReplayInterval = milliseconds; }
+
+    // --- The clock and the counters ---
+    // One second of the clock, counted only while it runs (the session's timer calls it).
+    void tick();
     int moves() const { return m_moves; }
     qint64 seconds() const { return m_seconds; }
-
     struct Clock {
         int hours, minutes, seconds;
     };
@@ -43,9 +96,40 @@ public:
     // The local date and time as a day count from 30 December 1899, the fraction being the time.
     static double dayCount(const QDateTime &when);
 
+signals:
+    // The state changed, or the board under it did (a deal, a new picture): whatever depends on
+    // the state, such as which commands are enabled, is to be looked at again.
+    void stateChanged();
+    // A move was counted (the click sound, the status bar). Emitted inside the input that made
+    // it: nothing connected to it may open a window.
+    void moved();
+    // The clock or the move count shows something else.
+    void countersChanged();
+    // Queued: the puzzle was solved by the player's last move, to be announced.
+    void solved();
+    // Queued: a click or key while no game is played, which asks whether to scramble.
+    void scrambleAsked();
+
 private:
+    void setState(State state);
+    // The move just made is counted; a move that brings every piece home ends the game.
+    void countMove();
+    void askScramble();
+    void playNextReplayClick();
+    void restartCounters();
+
+    Board *m_board;
+    State m_state = State::NoGame;
     PuzzleKey m_key{};
-    bool m_timed = false;
     int m_moves = 0;
     qint64 m_seconds = 0; // only ever grows by one per tick
+    QTimer *m_clockTimer;
+    // A win or a question waits in the queue: input is held off until it has been shown.
+    bool m_solvedPending = false;
+    bool m_askPending = false;
+
+    QTimer *m_replayTimer;
+    std::vector<int> m_replayClicks;
+    std::size_t m_replayNext = 0;
+    int m_fixedReplayInterval = 0;
 };

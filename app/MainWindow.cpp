@@ -108,6 +108,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_playArea->setWidgetResizable(true);
     m_playField = new QWidget;
     m_board = new Board(this);
+    m_session = new GameSession(m_board, this);
     m_boardView = new BoardView(m_board, m_playField);
     m_boardView->setGeometry(boardMargin, boardMargin, 169, 81);
     m_boardView->installEventFilter(this);
@@ -115,15 +116,18 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_playArea->viewport()->installEventFilter(this);
     layout->addWidget(m_playArea, 1);
     setCentralWidget(client);
-    // Queued by the view: a dialog shown from these handlers never runs inside a mouse handler.
-    connect(m_boardView, &BoardView::pieceMoved, this, &MainWindow::onPieceMoved);
-    connect(m_boardView, &BoardView::scrambleAsked, this, &MainWindow::onScrambleAsked);
-    // Whatever changes the board (a move, a deal, a new or refused picture) may change what
-    // undo can take back.
-    connect(m_board, &Board::cellsChanged, this, &MainWindow::enableUndo);
-    enableUndo();
+    // The board's input goes to the game session, which alone decides what it does. Its win and
+    // its question come queued: no dialog ever runs inside a mouse or key handler.
+    connect(m_boardView, &BoardView::clicked, m_session, &GameSession::click);
+    connect(m_boardView, &BoardView::slideKeyPressed, m_session, &GameSession::pressKey);
+    connect(m_session, &GameSession::moved, this, &MainWindow::onMoved);
+    connect(m_session, &GameSession::countersChanged, this, &MainWindow::showStatus);
+    connect(m_session, &GameSession::stateChanged, this, &MainWindow::onStateChanged);
+    connect(m_session, &GameSession::solved, this, &MainWindow::finishSolvedGame);
+    connect(m_session, &GameSession::scrambleAsked, this, &MainWindow::onScrambleAsked);
     connect(m_board, &Board::slid, this, &MainWindow::followBlank);
     createSolver();
+    createStopKey();
 
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
@@ -145,12 +149,8 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     panels->setMinimumWidth(0);
     bar->addWidget(panels, 1);
 
-    m_clock = new QTimer(this);
-    m_clock->setObjectName("clock");
-    m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &MainWindow::onClockTick);
-
-    newArrangement();
+    showStatus();
+    updateCommands();
     m_settings.load();
     m_columns = m_settings.columns;
     m_rows = m_settings.rows;
@@ -167,8 +167,6 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_scores = std::make_unique<ScoreTable>(m_files.scoreFile);
     m_scores->load();
 
-    m_clock->start();
-
     (new OuterSize(this, OuterSize::CentreOnScreen))->apply(designedSize);
 }
 
@@ -182,38 +180,38 @@ MainWindow::~MainWindow() {
 
 void MainWindow::createCommands() {
     const MenuTitle menus[] = {
-        {"fileMenu", sFileMenuCaption, &fileMenu},
-        {"optionsMenu", sOptionsMenuCaption, &optionsMenu},
-        {"helpMenu", sHelpMenuCaption, &helpMenu},
+        {"fileMenu", sFileMenuTitle, &fileMenu},
+        {"optionsMenu", sOptionsMenuTitle, &optionsMenu},
+        {"helpMenu", sHelpMenuTitle, &helpMenu},
     };
     auto run = [this](void (MainWindow::*handler)()) {
         return [this, handler] { (this->*handler)(); };
     };
     using Keys = QKeySequence;
-    // One row per command, in menu order: object name, menu, line above, caption, hint,
+    // One row per command, in menu order: object name, menu, line above, text, status tip,
     // shortcut, check mark, handler, and where the action is kept.
     // clang-format off
     const Command commands[] = {
-        {"newGameAction",       FileMenu,    false, sNewGameCaption,       sNewGameHint,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),           &newGameAction},
-        {"scrambleAction",      FileMenu,    false, sScrambleCaption,      sScrambleHint,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),          &scrambleAction},
-        {"undoMoveAction",      FileMenu,    false, sUndoMoveCaption,      sUndoMoveHint,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),          &undoMoveAction},
-        {"openPictureAction",   FileMenu,    true,  sOpenPictureCaption,   sOpenPictureHint,   Keys(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),       &openPictureAction},
-        {"numberedTilesAction", FileMenu,    false, sNumberedTilesCaption, sNumberedTilesHint, {},                         false, run(&MainWindow::openNumberedTiles), &numberedTilesAction},
-        {"bestScoresAction",    FileMenu,    true,  sBestScoresCaption,    sBestScoresHint,    {},                         false, run(&MainWindow::showBestScores),    &bestScoresAction},
-        {"exitAction",          FileMenu,    true,  sExitCaption,          sExitHint,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                 &exitAction},
-        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailCaption, sShowThumbnailHint, {},                         true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
-        {"gridSizeAction",      OptionsMenu, true,  sGridSizeCaption,      sGridSizeHint,      {},                         false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
-        {"blankColourAction",   OptionsMenu, false, sBlankColourCaption,   sBlankColourHint,   {},                         false, run(&MainWindow::chooseBlankColour), &blankColourAction},
-        {"musicFileAction",     OptionsMenu, false, sMusicFileCaption,     sMusicFileHint,     {},                         false, run(&MainWindow::chooseMusic),       &musicFileAction},
-        {"soundOnAction",       OptionsMenu, true,  sSoundOnCaption,       sSoundOnHint,       {},                         true,  run(&MainWindow::toggleSound),       &soundOnAction},
-        {"musicOnAction",       OptionsMenu, false, sMusicOnCaption,       sMusicOnHint,       {},                         true,  run(&MainWindow::toggleMusic),       &musicOnAction},
-        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesCaption,  sAnimateMovesHint,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
-        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowCaption,   sFitToWindowHint,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
-        {"hintAction",          OptionsMenu, true,  sHintCaption,          sHintHint,          Keys(Qt::Key_H),            false, run(&MainWindow::showSolverHint),    &hintAction},
-        {"solveAction",         OptionsMenu, false, sSolveCaption,         sSolveHint,         {},                         false, run(&MainWindow::solvePuzzle),       &solveAction},
-        {"helpContentsAction",  HelpMenu,    false, sHelpContentsCaption,  sHelpContentsHint,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),          &helpContentsAction},
-        {"homePageAction",      HelpMenu,    true,  sHomePageCaption,      sHomePageHint,      {},                         false, run(&MainWindow::openHomePage),      &homePageAction},
-        {"aboutAction",         HelpMenu,    true,  sAboutCommandCaption,  sAboutCommandHint,  {},                         false, run(&MainWindow::showAbout),         &aboutAction},
+        {"newGameAction",       FileMenu,    false, sNewGameText,       sNewGameTip,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),           &newGameAction},
+        {"scrambleAction",      FileMenu,    false, sScrambleText,      sScrambleTip,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),          &scrambleAction},
+        {"undoMoveAction",      FileMenu,    false, sUndoMoveText,      sUndoMoveTip,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),          &undoMoveAction},
+        {"openPictureAction",   FileMenu,    true,  sOpenPictureText,   sOpenPictureTip,   Keys(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),       &openPictureAction},
+        {"numberedTilesAction", FileMenu,    false, sNumberedTilesText, sNumberedTilesTip, {},                         false, run(&MainWindow::openNumberedTiles), &numberedTilesAction},
+        {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, run(&MainWindow::showBestScores),    &bestScoresAction},
+        {"exitAction",          FileMenu,    true,  sExitText,          sExitTip,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                 &exitAction},
+        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailText, sShowThumbnailTip, {},                         true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
+        {"gridSizeAction",      OptionsMenu, true,  sGridSizeText,      sGridSizeTip,      {},                         false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
+        {"blankColourAction",   OptionsMenu, false, sBlankColourText,   sBlankColourTip,   {},                         false, run(&MainWindow::chooseBlankColour), &blankColourAction},
+        {"musicFileAction",     OptionsMenu, false, sMusicFileText,     sMusicFileTip,     {},                         false, run(&MainWindow::chooseMusic),       &musicFileAction},
+        {"soundOnAction",       OptionsMenu, true,  sSoundOnText,       sSoundOnTip,       {},                         true,  run(&MainWindow::toggleSound),       &soundOnAction},
+        {"musicOnAction",       OptionsMenu, false, sMusicOnText,       sMusicOnTip,       {},                         true,  run(&MainWindow::toggleMusic),       &musicOnAction},
+        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesText,  sAnimateMovesTip,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
+        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowText,   sFitToWindowTip,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
+        {"hintAction",          OptionsMenu, true,  sHintText,          sHintTip,          Keys(Qt::Key_H),            false, run(&MainWindow::showSolverHint),    &hintAction},
+        {"solveAction",         OptionsMenu, false, sSolveText,         sSolveTip,         {},                         false, run(&MainWindow::solvePuzzle),       &solveAction},
+        {"helpContentsAction",  HelpMenu,    false, sHelpContentsText,  sHelpContentsTip,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),          &helpContentsAction},
+        {"homePageAction",      HelpMenu,    true,  sHomePageText,      sHomePageTip,      {},                         false, run(&MainWindow::openHomePage),      &homePageAction},
+        {"aboutAction",         HelpMenu,    true,  sAboutCommandText,  sAboutCommandTip,  {},                         false, run(&MainWindow::showAbout),         &aboutAction},
     };
     // clang-format on
     menuBar()->setObjectName("menuBar");
@@ -249,7 +247,7 @@ void MainWindow::setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
 
 bool MainWindow::event(QEvent *event) {
     if (event->type() == QEvent::StatusTip) {
-        showHint(static_cast<QStatusTipEvent *>(event)->tip());
+        showStatusTip(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     // Back from any dialog or other window, the keys play on the board.
@@ -267,26 +265,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
                                     m_boardView->geometry().bottom() + 1);
     if (watched == m_playArea->viewport() && event->type() == QEvent::Resize)
         fitBoardView();
-    // The player's own click or key on the board drops the solver's answer still to come; while
-    // a solution plays itself back, the board takes no input.
+    // The player's own click or key on the board, moving or not, drops the solver's answer still
+    // to come.
     if (watched == m_boardView &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
-         event->type() == QEvent::MouseButtonRelease ||
-         event->type() == QEvent::MouseButtonDblClick)) {
-        if (m_solver->isReplaying())
-            return true;
-        if (event->type() != QEvent::MouseButtonRelease && m_solver->isSearching()) {
-            m_solver->cancel();
-            solverAnswered();
-        }
-    }
+         event->type() == QEvent::MouseButtonDblClick))
+        stopSolver();
     return QMainWindow::eventFilter(watched, event);
 }
 
-// A hint may hold a short and a long form split by '|'; the status bar shows the long one.
-void MainWindow::showHint(const QString &hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    const QString shown = bar < 0 ? hint : hint.mid(bar + 1);
+// A status tip may hold a short and a long form split by '|'; the status bar shows the long one.
+void MainWindow::showStatusTip(const QString &tip) {
+    const qsizetype bar = tip.indexOf(QLatin1Char('|'));
+    const QString shown = bar < 0 ? tip : tip.mid(bar + 1);
     // A message hides the three panels until it is cleared; their texts stay current meanwhile.
     if (!shown.isEmpty())
         statusBar()->showMessage(shown);
@@ -348,7 +339,6 @@ void MainWindow::startMusic() {
 }
 
 void MainWindow::saveSettings() {
-    m_scores.reset();
     m_settings.columns = m_columns;
     m_settings.rows = m_rows;
     m_settings.backColor = BgrColor::fromRgb(m_board->blankColour());
@@ -362,49 +352,50 @@ void MainWindow::saveSettings() {
 
 // --- The life of one game ---
 
-// Every new arrangement starts the same way: the clock stopped, and zero time and moves shown.
-void MainWindow::newArrangement() {
-    stopSolver();
-    m_session.restart();
-    showStatus();
-}
-
 void MainWindow::showStatus() {
-    const GameSession::Clock time = m_session.clock();
+    const GameSession::Clock time = m_session->clock();
     m_statusPanels[0]->setText(clockText(sStatusTime, time.hours, time.minutes, time.seconds));
-    m_statusPanels[1]->setText(text(sStatusMoves).arg(m_session.moves()));
+    m_statusPanels[1]->setText(text(sStatusMoves).arg(m_session->moves()));
 }
 
-void MainWindow::onClockTick() {
-    if (!m_session.isTimed())
-        return;
-    m_session.tick();
-    showStatus();
+// What the commands may do follows the state of play, here alone.
+void MainWindow::updateCommands() {
+    const bool replaying = m_session->isReplaying();
+    undoMoveAction->setEnabled(m_session->canUndo());
+    hintAction->setEnabled(m_session->isPlaying());
+    solveAction->setEnabled(m_session->isPlaying() || replaying);
+    solveAction->setText(text(replaying ? sStopSolvingText : sSolveText));
+    solveAction->setStatusTip(text(replaying ? sStopSolvingTip : sSolveTip));
+    m_stopKey->setEnabled(replaying);
 }
 
-void MainWindow::onPieceMoved() {
-    m_session.recordMove();
-    showStatus();
+// A new state, or a new deal or board in the same one: the solver's answers still to come were
+// asked for another game.
+void MainWindow::onStateChanged() {
+    stopSolver();
+    updateCommands();
+}
+
+// A move of the player's, by the board or by Undo: it clicks, and drops the solver's answer
+// still to come.
+void MainWindow::onMoved() {
     if (m_soundOn && m_sound)
         m_sound->playClick();
-    if (m_board->isSolved())
-        finishSolvedGame();
+    stopSolver();
+    updateCommands();
 }
 
 void MainWindow::finishSolvedGame() {
-    m_session.stop();
-    m_board->setScrambled(false);
-    enableUndo();
     if (m_soundOn && m_sound)
         m_sound->playClap();
-    m_lastResult = m_session.result(QDateTime::currentDateTime());
-    const BestKind kind = m_session.bestKind(*m_scores, m_lastResult);
+    m_lastResult = m_session->result(QDateTime::currentDateTime());
+    const BestKind kind = m_session->bestKind(*m_scores, m_lastResult);
     if (kind == BestKind::None) {
         m_windows.solved->showResult(m_lastResult);
         return;
     }
     if (m_windows.newBest->execute(kind, m_lastResult)) {
-        if (!m_scores->addScore(m_session.key(), m_lastResult))
+        if (!m_scores->addScore(m_session->key(), m_lastResult))
             tellScoreNotSaved();
         m_windows.bestScores->showScores(*m_scores);
     }
@@ -434,14 +425,12 @@ void MainWindow::onScrambleAsked() {
     box.setTextFormat(Qt::PlainText);
     if (box.exec() != QMessageBox::Yes)
         return;
-    m_board->scramble();
-    newArrangement();
+    m_session->scramble();
 }
 
 // An undo is a move like any other: it counts, clicks, and may solve the puzzle.
 void MainWindow::undoMove() {
-    if (m_board->undo())
-        onPieceMoved();
+    m_session->undo();
 }
 
 // A key or an undo can take the blank out of sight on a board larger than the play area: the
@@ -456,22 +445,12 @@ void MainWindow::followBlank() {
     m_playArea->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
 }
 
-void MainWindow::enableUndo() {
-    undoMoveAction->setEnabled(m_board->canUndo());
-}
-
 void MainWindow::newGame() {
-    if (!m_board->isLoaded())
-        return;
-    m_board->reset();
-    newArrangement();
+    m_session->newGame();
 }
 
 void MainWindow::scramble() {
-    if (!m_board->isLoaded())
-        return;
-    m_board->scramble();
-    newArrangement();
+    m_session->scramble();
 }
 
 // --- Picture sources ---
@@ -482,7 +461,7 @@ void MainWindow::showNewBoard() {
     m_board->reset();
     m_playArea->horizontalScrollBar()->setValue(0);
     m_playArea->verticalScrollBar()->setValue(0);
-    newArrangement();
+    m_session->boardReplaced();
     refreshThumbnail();
     m_solver->prepare(m_board->columns(), m_board->rows());
 }
@@ -508,7 +487,7 @@ void MainWindow::openPictureFile(const QString &fileName) {
         return;
     }
     m_numberedTiles = false;
-    m_session.setPuzzle(fileName, m_columns, m_rows);
+    m_session->setPuzzle(fileName, m_columns, m_rows);
     showNewBoard();
 }
 
@@ -559,7 +538,7 @@ void MainWindow::dropEvent(QDropEvent *event) {
 void MainWindow::openNumberedTiles() {
     m_board->loadNumbered(m_columns, m_rows);
     m_numberedTiles = true;
-    m_session.setPuzzle(QStringLiteral("#Numeric"), m_columns, m_rows);
+    m_session->setPuzzle(QStringLiteral("#Numeric"), m_columns, m_rows);
     showNewBoard();
 }
 
@@ -587,7 +566,7 @@ void MainWindow::chooseGridSize() {
             return;
         }
     }
-    m_session.setGrid(m_columns, m_rows);
+    m_session->setGrid(m_columns, m_rows);
     showNewBoard();
 }
 
@@ -743,18 +722,18 @@ void MainWindow::createSolver() {
             m_sound->beep(Beep::Error);
     });
     connect(m_solver, &SolverAssistant::searchDropped, this, &MainWindow::solverAnswered);
-    connect(m_solver, &SolverAssistant::replayFinished, this, &MainWindow::onSolutionPlayed);
 }
 
 bool MainWindow::solverThinking() const {
     return m_solver->isSearching();
 }
 
-// A game is in play from the scramble until the board is home; a solution playing itself back
-// has ended it already.
-bool MainWindow::gameInPlay() const {
-    return m_board->isLoaded() && m_board->isScrambled() && !m_board->isSolved() &&
-           !m_solver->isReplaying();
+// Escape stops the way home while it plays, as the Solve command does then.
+void MainWindow::createStopKey() {
+    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopKey->setObjectName("stopSolvingKey");
+    m_stopKey->setEnabled(false);
+    connect(m_stopKey, &QShortcut::activated, m_session, &GameSession::stopReplay);
 }
 
 void MainWindow::askSolver(bool wholeWay) {
@@ -765,7 +744,6 @@ void MainWindow::askSolver(bool wholeWay) {
 
 // Whatever changes the board makes the solver's answers out of date.
 void MainWindow::stopSolver() {
-    m_solver->stopReplay();
     if (m_solver->isSearching()) {
         m_solver->cancel();
         solverAnswered();
@@ -780,18 +758,23 @@ void MainWindow::solverAnswered() {
 // The hint is the first click of the way home: it lights that piece and changes nothing else,
 // neither the moves nor the clock.
 void MainWindow::showSolverHint() {
-    if (!gameInPlay())
-        return;
-    askSolver(false);
+    if (m_session->isPlaying())
+        askSolver(false);
 }
 
 void MainWindow::onHintFound(int cell) {
     solverAnswered();
-    m_boardView->glowCell({cell % m_board->columns(), cell / m_board->columns()});
+    if (m_session->isPlaying())
+        m_boardView->glowCell({cell % m_board->columns(), cell / m_board->columns()});
 }
 
+// While the way home plays, the same command stops it.
 void MainWindow::solvePuzzle() {
-    if (!gameInPlay())
+    if (m_session->isReplaying()) {
+        m_session->stopReplay();
+        return;
+    }
+    if (!m_session->isPlaying())
         return;
     if (m_soundOn && m_sound)
         m_sound->beep(Beep::Question);
@@ -799,20 +782,14 @@ void MainWindow::solvePuzzle() {
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("askSolve");
     box.setTextFormat(Qt::PlainText);
-    if (box.exec() != QMessageBox::Yes || !gameInPlay())
+    if (box.exec() != QMessageBox::Yes || !m_session->isPlaying())
         return;
     askSolver(true);
 }
 
-// The game ends here without a score: the clock stops and the moves of the replay go through
-// the board alone, never through onPieceMoved and the best scores.
+// The game ends here without a score: the clock stops, and the moves of the way home are the
+// computer's, never counted and never taken back.
 void MainWindow::onSolutionFound(const std::vector<int> &clicks) {
     solverAnswered();
-    m_session.stop();
-    showStatus();
-    m_solver->replay(m_board, clicks);
-}
-
-void MainWindow::onSolutionPlayed() {
-    m_board->setScrambled(false);
+    m_session->startReplay(clicks);
 }

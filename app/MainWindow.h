@@ -15,7 +15,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QTimer;
+class QShortcut;
 class AboutDialog;
 class BoardView;
 class NewBestDialog;
@@ -75,17 +75,17 @@ public:
     // Read access for whoever drives the window (the tests among them).
     Board *board() const { return m_board; }
     BoardView *boardView() const { return m_boardView; }
-    const GameSession &session() const { return m_session; }
+    GameSession *session() const { return m_session; }
     const ScoreTable &scores() const { return *m_scores; }
     QScrollArea *playArea() const { return m_playArea; }
     QLabel *statusPanel(int index) const { return m_statusPanels[index]; }
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
-    bool playing() const { return m_session.isTimed(); }
+    bool clockRunning() const { return m_session->isClockRunning(); }
     bool numberedTiles() const { return m_numberedTiles; }
-    int moveCount() const { return m_session.moves(); }
-    qint64 playTime() const { return m_session.seconds(); }
-    const PuzzleKey &currentKey() const { return m_session.key(); }
+    int moveCount() const { return m_session->moves(); }
+    qint64 playTime() const { return m_session->seconds(); }
+    const PuzzleKey &currentKey() const { return m_session->key(); }
     const ScoreRecord &lastResult() const { return m_lastResult; }
     bool soundOn() const { return m_soundOn; }
     bool musicOn() const { return m_musicOn; }
@@ -131,9 +131,7 @@ public slots:
     void showSolverHint();
     void solvePuzzle();
 
-    void onPieceMoved();
     void onScrambleAsked();
-    void onClockTick();
 
 protected:
     bool event(QEvent *event) override;
@@ -146,14 +144,15 @@ protected:
 private:
     void createCommands();
     void createMenuKey();
-    void enableUndo();
+    void updateCommands();
+    void onStateChanged();
+    void onMoved();
     void followBlank();
     void onFirstShow();
     void lookForSound();
     void startAudio();
     void saveSettings();
-    void showHint(const QString &hint);
-    void newArrangement();
+    void showStatusTip(const QString &tip);
     void showStatus();
     void refreshThumbnail();
     void fitBoardView();
@@ -169,14 +168,13 @@ private:
     void startMusic();
 
     void createSolver();
-    bool gameInPlay() const;
+    void createStopKey();
     // Starts a search for the hint, or for the whole way home.
     void askSolver(bool wholeWay);
     void stopSolver();
     void solverAnswered();
     void onHintFound(int cell);
     void onSolutionFound(const std::vector<int> &clicks);
-    void onSolutionPlayed();
 
     GameFiles m_files;
     SecondaryWindows m_windows;
@@ -189,10 +187,10 @@ private:
     QWidget *m_playField; // the scrolled area; holds the board view at 8, 8
     BoardView *m_boardView;
     QLabel *m_statusPanels[3];
-    QTimer *m_clock;
+    QShortcut *m_stopKey = nullptr;
 
     Board *m_board;
-    GameSession m_session;
+    GameSession *m_session;
     Settings m_settings;
     std::unique_ptr<ScoreTable> m_scores;
     int m_columns = 4;

@@ -2,16 +2,12 @@
 
 #include "Board.h"
 
-#include <QTimer>
 
 SolverAssistant::SolverAssistant(const QString &cacheFolder, QObject *parent)
     : QObject(parent), m_cacheFolder(cacheFolder),
       m_solver(std::make_shared<Solver>(cacheFolder.toStdString())) {
     // One search at a time: a cancelled one gives its thread back within milliseconds.
     m_pool.setMaxThreadCount(1);
-    m_replayTimer = new QTimer(this);
-    m_replayTimer->setInterval(200);
-    connect(m_replayTimer, &QTimer::timeout, this, &SolverAssistant::playNextClick);
 }
 
 SolverAssistant::~SolverAssistant() {
@@ -130,40 +126,4 @@ void SolverAssistant::deliver(const std::shared_ptr<std::atomic<bool>> &flag, Pu
         emit hintFound(clicks.front());
     else
         emit solutionFound(clicks);
-}
-
-void SolverAssistant::setReplayInterval(int milliseconds) {
-    m_replayTimer->setInterval(milliseconds);
-}
-
-void SolverAssistant::replay(Board *board, const std::vector<int> &clicks) {
-    stopReplay();
-    m_replayBoard = board;
-    m_replayClicks = clicks;
-    m_replayNext = 0;
-    m_replayTimer->start();
-}
-
-void SolverAssistant::stopReplay() {
-    m_replayTimer->stop();
-    m_replayBoard = nullptr;
-    m_replayClicks.clear();
-    m_replayNext = 0;
-}
-
-void SolverAssistant::playNextClick() {
-    Board *board = m_replayBoard;
-    if (!board || m_replayNext >= m_replayClicks.size()) {
-        stopReplay();
-        return;
-    }
-    const int cell = m_replayClicks[m_replayNext++];
-    // The board's own rule: a click it refuses means the board is not the one solved, and the
-    // replay stops there.
-    const bool moved = board->click({cell % board->columns(), cell / board->columns()}) ==
-                       Board::ClickResult::Moved;
-    if (!moved || m_replayNext == m_replayClicks.size()) {
-        stopReplay();
-        emit replayFinished();
-    }
 }

@@ -11,12 +11,10 @@
 #include <vector>
 
 class Board;
-class QTimer;
 
 // The solver on the main window's behalf: each search runs on a worker thread and its answer
-// comes back on the GUI thread as a signal, and a solution is played back on the board one
-// click at a time. One search is awaited at a time: a newer one, or cancel(), drops the answer
-// of the one before.
+// comes back on the GUI thread as a signal (the game session plays a solution back). One search
+// is awaited at a time: a newer one, or cancel(), drops the answer of the one before.
 //
 // The last way home found is kept: asked again from an arrangement along it (the player took
 // the hints so far), the answer is the rest of that way, at once. So hints taken one after the
@@ -44,12 +42,6 @@ public:
     void cancel();
     bool isSearching() const { return m_cancel != nullptr; }
 
-    // Plays the clicks on the board through its own rule, one every interval milliseconds.
-    void replay(Board *board, const std::vector<int> &clicks);
-    void stopReplay();
-    bool isReplaying() const { return m_replayBoard != nullptr; }
-    void setReplayInterval(int milliseconds);
-
     // The board's arrangement as the solver reads it.
     static SolverPosition positionOf(const Board &board);
 
@@ -62,15 +54,12 @@ signals:
     void searchFailed();
     // The board changed while the search ran, by a way cancel() did not hear of: no answer.
     void searchDropped();
-    // The replay is over: the board is home, unless it was changed under the replay.
-    void replayFinished();
 
 private:
     void deliver(const std::shared_ptr<std::atomic<bool>> &flag, Purpose purpose,
                  const SolverPosition &position, const std::vector<int> &clicks, bool found);
     // The rest of the kept way home from position; empty when position is not on it.
     std::vector<int> keptWayFrom(const SolverPosition &position) const;
-    void playNextClick();
 
     QString m_cacheFolder;
     std::shared_ptr<Solver> m_solver;            // shared with the searches still running on it
@@ -79,9 +68,4 @@ private:
     SolverPosition m_keptStart;                  // where the kept way home starts
     std::vector<int> m_keptClicks;
     QThreadPool m_pool;
-
-    QTimer *m_replayTimer;
-    Board *m_replayBoard = nullptr;
-    std::vector<int> m_replayClicks;
-    std::size_t m_replayNext = 0;
 };

@@ -87,7 +87,6 @@ void Board::cut(QImage picture, int columns, int rows, bool numbered) {
                 m_edges[index({x, y})] = cutEdges({x, y});
     m_loaded = true;
     m_numbered = numbered;
-    m_scrambled = false;
     emit layoutChanged();
     changedAll();
 }
@@ -178,7 +177,6 @@ void Board::unload() {
     m_rules.clear();
     m_undoCells.clear();
     m_loaded = false;
-    m_scrambled = false;
     emit layoutChanged();
     changedAll();
 }
@@ -192,7 +190,6 @@ void Board::reset() {
         return;
     m_rules.reset();
     m_undoCells.clear();
-    m_scrambled = false;
     changedAll();
 }
 
@@ -202,7 +199,6 @@ void Board::scramble() {
     m_rng.seed(m_seedSource());
     m_rules.scramble(m_rng);
     m_undoCells.clear();
-    m_scrambled = true;
     changedAll();
 }
 
@@ -219,38 +215,23 @@ void Board::setBlankColour(QRgb colour) {
         emit cellsChanged(QRect(at.x, at.y, 1, 1));
 }
 
-Board::ClickResult Board::click(Cell cell) {
-    if (!m_loaded || !m_rules.contains(cell))
-        return ClickResult::Ignored;
-    const Cell home = m_rules.pieceAt(cell);
-    if (m_rules.position(home) != cell)
-        return ClickResult::Ignored; // nothing placed there yet
-    if (!m_scrambled)
-        return ClickResult::AskScramble;
-    return slideFrom(cell, true) ? ClickResult::Moved : ClickResult::Ignored;
+bool Board::hasPieceAt(Cell cell) const {
+    return m_loaded && m_rules.contains(cell) && m_rules.position(m_rules.pieceAt(cell)) == cell;
 }
 
-// The slide of the piece standing on cell, told to whoever shows the board once the undo
-// history is current.
-bool Board::slideFrom(Cell cell, bool undoable) {
+// The slide is told to whoever shows the board once the undo history is current.
+bool Board::slide(Cell cell, History history) {
+    if (!hasPieceAt(cell))
+        return false;
     const Cell blank = position(blankHome());
     if (!m_rules.slide(m_rules.pieceAt(cell)))
         return false;
-    if (undoable)
+    if (history == History::Keep)
         m_undoCells.push_back(blank);
     emit cellsChanged(QRect(QPoint(std::min(cell.x, blank.x), std::min(cell.y, blank.y)),
                             QPoint(std::max(cell.x, blank.x), std::max(cell.y, blank.y))));
     emit slid(QPoint(blank.x, blank.y), QPoint(cell.x, cell.y));
     return true;
-}
-
-Board::ClickResult Board::pressKey(SlideKey key) {
-    if (!m_loaded || !m_rules.contains(position(blankHome())))
-        return ClickResult::Ignored; // nothing placed yet
-    if (!m_scrambled)
-        return ClickResult::AskScramble;
-    const Cell target = m_rules.keyTarget(key);
-    return m_rules.contains(target) ? click(target) : ClickResult::Ignored;
 }
 
 std::optional<SlideKey> Board::slideKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -283,7 +264,7 @@ std::optional<SlideKey> Board::slideKey(int key, Qt::KeyboardModifiers modifiers
 }
 
 bool Board::canUndo() const {
-    return m_loaded && m_scrambled && !m_undoCells.empty() && !m_rules.isSolved();
+    return m_loaded && !m_undoCells.empty();
 }
 
 // The blank's cell before the last move holds the last piece that slid, in line with the
@@ -293,7 +274,7 @@ bool Board::undo() {
         return false;
     const Cell back = m_undoCells.back();
     m_undoCells.pop_back();
-    return slideFrom(back, false);
+    return slide(back, History::Skip);
 }
 
 void Board::paintPiece(QPainter &painter, Cell home, const QRect &target) const {

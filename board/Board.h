@@ -17,9 +17,9 @@
 class QPainter;
 
 // The sliding board as plain data: a picture (or the drawn numbers) cut into columns x rows
-// pieces, where each piece stands, the blank's colour, and whether a game is in play. It draws
-// nothing on screen by itself: BoardView paints it, and paintPiece() is the one drawing routine
-// both use.
+// pieces, where each piece stands, the blank's colour, and the moves that undo can take back.
+// It knows nothing of games: GameSession decides which input may move it. It draws nothing on
+// screen by itself: BoardView paints it, and paintPiece() is the one drawing routine both use.
 //
 // Cells are (column, row) from the top-left; pieces are named by their home cell, and every
 // table indexed by cell uses row-major order (row * columns + column). The blank's home is the
@@ -42,36 +42,33 @@ public:
     static QImage numberedGrid(int columns, int rows, QSize cell);
     void unload();
 
-    // Every piece back home; the game is no longer in play.
+    // Every piece back home.
     void reset();
-    // A random arrangement that slides can solve; the game is in play.
+    // A random arrangement that slides can solve.
     void scramble();
     bool isSolved() const;
 
-    enum class ClickResult {
-        Ignored,     // nothing can slide, or no piece stands there
-        Moved,       // one move: the piece and those between it and the blank slid
-        AskScramble, // a click while no game is in play
-    };
-    // The slide rule for a click on the piece standing on cell.
-    ClickResult click(Cell cell);
-    // A key of keyboard play: the same as a click on the cell the key names (a click outside a
-    // game asks to scramble, whichever key it is).
-    ClickResult pressKey(SlideKey key);
+    // Whether a piece stands on cell (the blank included): false outside the grid and before
+    // the pieces are placed.
+    bool hasPieceAt(Cell cell) const;
+
+    // Whether a slide can be taken back by undo().
+    enum class History { Keep, Skip };
+    // Slides the piece standing on cell toward the blank, with every piece between; false when
+    // it is not in the blank's row or column. The move is kept for undo() unless told to skip.
+    bool slide(Cell cell, History history = History::Keep);
     // What a key of the keyboard asks of the board: the arrows, W/A/S/D, Home, End, Page Up and
     // Page Down; none with Ctrl, Alt or Meta held, which belong to the commands.
     static std::optional<SlideKey> slideKey(int key, Qt::KeyboardModifiers modifiers);
 
-    // Undo takes back the last move not yet taken back, back to the arrangement the game was
-    // dealt; it counts as a move of its own. Only within a game in play and not solved.
+    // Undo takes back the last move kept, back to the arrangement the board was dealt; a new
+    // deal or picture forgets them all.
     bool canUndo() const;
     bool undo();
 
     bool isLoaded() const { return m_loaded; }
     // Whether the faces are the drawn numbers rather than a picture.
     bool isNumbered() const { return m_numbered; }
-    bool isScrambled() const { return m_scrambled; }
-    void setScrambled(bool scrambled) { m_scrambled = scrambled; }
 
     QRgb blankColour() const { return m_blankColour; }
     void setBlankColour(QRgb colour);
@@ -119,7 +116,6 @@ private:
     Edges cutEdges(Cell home) const;
     int index(Cell home) const { return home.y * columns() + home.x; }
     void changedAll();
-    bool slideFrom(Cell cell, bool undoable);
 
     SlideRules m_rules;
     QImage m_picture;
@@ -128,7 +124,6 @@ private:
     int m_pieceHeight = 0;
     bool m_loaded = false;
     bool m_numbered = false;
-    bool m_scrambled = false;
     QRgb m_blankColour = qRgb(255, 255, 255);
     // Where the blank stood before each move of this game, the last move last.
     std::vector<Cell> m_undoCells;

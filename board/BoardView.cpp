@@ -59,7 +59,7 @@ BoardView::BoardView(Board *board, QWidget *parent)
 // keeps the size its host gives it.
 void BoardView::followLayout() {
     finishGlide();
-    m_pressedCell = SlideRules::unplaced; // a press on the old board is no click on the new one
+    m_pressedPiece.reset(); // a press on the old board is no click on the new one
     if (m_board && m_board->isLoaded() && !m_fitToWindow) {
         const Mapping shown = mapping(devicePixelRatioF());
         resize(qCeil(m_board->columns() * shown.cell.width() - 1e-6),
@@ -332,25 +332,34 @@ const QImage &BoardView::faceSheet(const Mapping &mapping, qreal pixelRatio) {
     return m_sheet;
 }
 
+// The piece under a point, named by its home cell; none outside the board or on an empty cell.
+std::optional<Cell> BoardView::pieceAt(QPoint point) const {
+    const Cell cell = cellAt(point);
+    if (!m_board || !m_board->hasPieceAt(cell))
+        return std::nullopt;
+    return m_board->rules().pieceAt(cell);
+}
+
 void BoardView::mousePressEvent(QMouseEvent *event) {
     finishGlide();
     if (event->button() == Qt::LeftButton)
-        m_pressedCell = cellAt(event->position().toPoint());
+        m_pressedPiece = pieceAt(event->position().toPoint());
     event->accept();
 }
 
-// A click is a left press and release over the same piece.
+// A click is a left press and release over the same piece: a piece that moved away meanwhile
+// (a key, an undo) is not clicked, nor the one that took its place under the pointer.
 void BoardView::mouseReleaseEvent(QMouseEvent *event) {
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    const Cell pressed = m_pressedCell;
-    m_pressedCell = SlideRules::unplaced;
-    const Cell released = cellAt(event->position().toPoint());
-    if (released == SlideRules::unplaced || released != pressed)
+    const std::optional<Cell> pressed = m_pressedPiece;
+    m_pressedPiece.reset();
+    const std::optional<Cell> released = pieceAt(event->position().toPoint());
+    if (!released || released != pressed)
         return;
     finishGlide();
-    report(m_board->click(released));
+    emit clicked(m_board->position(*released));
 }
 
 void BoardView::keyPressEvent(QKeyEvent *event) {
@@ -362,20 +371,7 @@ void BoardView::keyPressEvent(QKeyEvent *event) {
     // A key that moves nothing is still the board's: the play area around it must not scroll.
     event->accept();
     finishGlide();
-    report(m_board->pressKey(*key));
-}
-
-void BoardView::report(Board::ClickResult result) {
-    switch (result) {
-    case Board::ClickResult::Moved:
-        QMetaObject::invokeMethod(this, &BoardView::pieceMoved, Qt::QueuedConnection);
-        break;
-    case Board::ClickResult::AskScramble:
-        QMetaObject::invokeMethod(this, &BoardView::scrambleAsked, Qt::QueuedConnection);
-        break;
-    case Board::ClickResult::Ignored:
-        break;
-    }
+    emit slideKeyPressed(*key);
 }
 
 // --- The hint's glow ---

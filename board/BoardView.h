@@ -9,8 +9,8 @@ class QVariantAnimation;
 class QTimer;
 
 // The one widget that shows a board: it paints every piece from the board's data, maps a click
-// or a key to a cell by arithmetic, and reports what it did through queued signals, so whatever
-// handles them (a dialog, a new board) never runs inside a mouse or key handler.
+// or a key to a cell by arithmetic, and tells what the player asked through its signals. It
+// moves nothing itself: the game session decides what a click or a key does.
 //
 // The board shows pixel for pixel from the widget's top-left corner, the widget sized to it. Fit
 // to window instead leaves the widget's size to its host and shows the whole board within it,
@@ -50,8 +50,11 @@ public:
     void finishGlide();
 
 signals:
-    void pieceMoved();
-    void scrambleAsked();
+    // A left press and release on the same piece, standing on cell. Emitted inside the mouse
+    // handler: whatever is connected must not open a window.
+    void clicked(Cell cell);
+    // A key of keyboard play, from inside the key handler likewise.
+    void slideKeyPressed(SlideKey key);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,7 +84,7 @@ private:
     };
 
     void followLayout();
-    void report(Board::ClickResult result);
+    std::optional<Cell> pieceAt(QPoint point) const;
     void startGlide(QPoint blankFrom, QPoint blankTo);
     QRect cellsRect(const QRect &cells) const;
     Mapping mapping(qreal pixelRatio) const;
@@ -95,7 +98,7 @@ private:
     void endGlow();
 
     QPointer<Board> m_board;
-    Cell m_pressedCell = SlideRules::unplaced;
+    std::optional<Cell> m_pressedPiece; // the home of the piece pressed, until released
     bool m_fitToWindow = false;
     QImage m_sheet;
     SheetKey m_sheetKey;

@@ -125,7 +125,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
 }
 
 void AboutDialog::loadTexts() {
-    setWindowTitle(text(sAboutCaption));
+    setWindowTitle(text(sAboutTitle));
     m_okButton->setText(text(sAboutOK));
 }
 

@@ -108,7 +108,7 @@ ThumbnailWindow::ThumbnailWindow(QWidget *parent)
 }
 
 void ThumbnailWindow::loadTexts() {
-    setWindowTitle(text(sThumbnailCaption));
+    setWindowTitle(text(sThumbnailTitle));
 }
 
 QSize ThumbnailWindow::outerLimit(QSize picture, QSize available) {

@@ -171,7 +171,7 @@ BestScoresWindow::BestScoresWindow(QWidget *parent) : QDialog(parent) {
 }
 
 void BestScoresWindow::loadTexts() {
-    setWindowTitle(text(sScoresCaption));
+    setWindowTitle(text(sScoresTitle));
     m_movesGroup->setTitle(text(sScoresBestMoves));
     m_timesGroup->setTitle(text(sScoresBestTimes));
     setHeaders(m_movesList,

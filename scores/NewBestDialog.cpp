@@ -58,7 +58,7 @@ NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
 }
 
 void NewBestDialog::loadTexts() {
-    setWindowTitle(text(sNewBestCaption));
+    setWindowTitle(text(sNewBestTitle));
     m_nameLabel->setText(text(sNewBestEnterName));
     m_nameLabel->adjustSize();
     m_okButton->setText(text(sNewBestOK));

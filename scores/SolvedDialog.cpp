@@ -36,7 +36,7 @@ SolvedDialog::SolvedDialog(QWidget *parent) : QDialog(parent) {
 }
 
 void SolvedDialog::loadTexts() {
-    setWindowTitle(text(sSolvedCaption));
+    setWindowTitle(text(sSolvedTitle));
     m_solvedLabel->setText(text(sSolvedText));
     m_solvedLabel->adjustSize();
     m_timeLabel->setText(text(sSolvedTime));

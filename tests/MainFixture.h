@@ -61,7 +61,7 @@ protected:
     }
 
     // A real click on the piece whose home is (homeX, homeY), wherever it stands, and what
-    // the window makes of it once the view's queued report arrives.
+    // the window makes of it once the session's queued announcements arrive.
     static void click(MainWindow &main, int homeX, int homeY) {
         const Cell at = main.board()->position({homeX, homeY});
         QVERIFY(main.board()->rules().contains(at));
@@ -72,15 +72,13 @@ protected:
 
     // The same slide without the mouse, for games of many thousand moves.
     static void slide(MainWindow &main, int homeX, int homeY) {
-        if (main.board()->click(main.board()->position({homeX, homeY})) ==
-            Board::ClickResult::Moved)
-            main.onPieceMoved();
+        main.session()->click(main.board()->position({homeX, homeY}));
     }
 
     // A game in play from home order: the clock waits for the first move.
     static void startFromHome(MainWindow &main) {
         main.newGameAction->trigger();
-        main.board()->setScrambled(true);
+        main.session()->startGame();
     }
 
     // Two moves that leave the board solved: the piece left of the blank goes over and back.
@@ -89,7 +87,7 @@ protected:
         const int x = main.columns() - 2, y = main.rows() - 1;
         click(main, x, y);
         for (int i = 0; i < seconds; ++i)
-            main.onClockTick();
+            main.session()->tick();
         click(main, x, y);
     }
 

@@ -49,8 +49,9 @@ class HintSolveTest : public MainFixture {
     static void firstMove(MainWindow &main) {
         const Cell blank = main.board()->position(main.board()->blankHome());
         const Cell side{blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y};
-        QCOMPARE(main.board()->click(side), Board::ClickResult::Moved);
-        main.onPieceMoved();
+        const int before = main.moveCount();
+        main.session()->click(side);
+        QCOMPARE(main.moveCount(), before + 1);
     }
 
     // A cell sharing neither row nor column with the blank: a click there moves nothing.
@@ -84,7 +85,7 @@ private slots:
         if (main->board()->isSolved())
             QSKIP("the first move solved the board");
         for (int i = 0; i < 3; ++i)
-            main->onClockTick();
+            main->session()->tick();
         const std::vector<int> before = pieces(*main);
         const int length = shortestLength(*main);
         QVERIFY(length > 0);
@@ -98,13 +99,13 @@ private slots:
         QCOMPARE(pieces(*main), before);
         QCOMPARE(main->moveCount(), 1);
         QCOMPARE(main->playTime(), 3);
-        QVERIFY(main->playing());
+        QVERIFY(main->clockRunning());
 
         const Cell blank = main->board()->position(main->board()->blankHome());
         QVERIFY(lit != blank);
         QVERIFY(lit.x == blank.x || lit.y == blank.y);
         const int pushed = std::abs(lit.x - blank.x) + std::abs(lit.y - blank.y);
-        QCOMPARE(main->board()->click(lit), Board::ClickResult::Moved);
+        QVERIFY(main->board()->slide(lit));
         QCOMPARE(shortestLength(*main), length - pushed);
         // The move puts the light out: it showed the click of the board before it.
         QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
@@ -128,7 +129,7 @@ private slots:
             QVERIFY(found.wait(10000));
             const Cell lit = main->boardView()->glowingCell();
             QCOMPARE(lit.y * main->columns() + lit.x, clicks[std::size_t(taken)]);
-            QCOMPARE(main->board()->click(lit), Board::ClickResult::Moved);
+            QVERIFY(main->board()->slide(lit));
             ++taken;
         }
         QVERIFY(main->board()->isSolved());
@@ -145,7 +146,7 @@ private slots:
         QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
         QTRY_COMPARE_WITH_TIMEOUT(main->boardView()->glowingCell(), SlideRules::unplaced, 2000);
         QCOMPARE(main->moveCount(), 0);
-        QVERIFY(!main->playing()); // the clock still waits for the first move
+        QVERIFY(!main->clockRunning()); // the clock still waits for the first move
     }
 
     void commandsWaitForAGame_data() {
@@ -158,7 +159,7 @@ private slots:
     void commandsWaitForAGame() {
         QFETCH(bool, solve);
         auto main = makeWindow();
-        QVERIFY(!main->board()->isScrambled());
+        QVERIFY(!main->session()->isPlaying());
         bool asked = false;
         whenModal(
             [&asked](QDialog *box) {
@@ -226,15 +227,15 @@ private slots:
         QCOMPARE(hints.count(), 0);
         QCOMPARE(solutions.count(), 0);
         QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
-        QVERIFY(!main->solverAssistant()->isReplaying());
+        QVERIFY(!main->session()->isReplaying());
         if (newGame) {
             QVERIFY(main->board()->isSolved());
             QCOMPARE(main->moveCount(), 0);
         } else {
             QCOMPARE(pieces(*main), before);
             QCOMPARE(main->moveCount(), 1);
-            QVERIFY(main->playing());
-            QVERIFY(main->board()->isScrambled());
+            QVERIFY(main->clockRunning());
+            QVERIFY(main->session()->isPlaying());
         }
     }
 
@@ -247,8 +248,7 @@ private slots:
         main->hintAction->trigger();
         QVERIFY(main->solverThinking());
         const Cell blank = main->board()->position(main->board()->blankHome());
-        QCOMPARE(main->board()->click({blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y}),
-                 Board::ClickResult::Moved);
+        QVERIFY(main->board()->slide({blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y}));
         QVERIFY(dropped.wait(20000));
         QCOMPARE(hints.count(), 0);
         QVERIFY(!main->solverThinking());
@@ -271,9 +271,9 @@ private slots:
         QFETCH(int, rows);
         QFETCH(std::uint32_t, seed);
         auto main = makeGame(columns, rows, seed);
-        main->solverAssistant()->setReplayInterval(1);
+        main->session()->setReplayInterval(1);
         firstMove(*main);
-        main->onClockTick();
+        main->session()->tick();
         QString question;
         whenModal([&question](QDialog *box) {
             auto *message = qobject_cast<QMessageBox *>(box);
@@ -283,16 +283,16 @@ private slots:
         main->solveAction->trigger();
         QCOMPARE(question,
                  QString("Do you want the puzzle solved for you ? The game will not be scored."));
-        QVERIFY(QTest::qWaitFor([&] { return main->solverAssistant()->isReplaying(); }, 20000));
-        QVERIFY(!main->playing()); // the clock stopped as the way home began
+        QVERIFY(QTest::qWaitFor([&] { return main->session()->isReplaying(); }, 20000));
+        QVERIFY(!main->clockRunning()); // the clock stopped as the way home began
         const qint64 seconds = main->playTime();
-        QTRY_VERIFY_WITH_TIMEOUT(!main->solverAssistant()->isReplaying(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!main->session()->isReplaying(), 30000);
 
         QVERIFY(main->board()->isSolved());
-        QVERIFY(!main->board()->isScrambled());
+        QVERIFY(!main->session()->isPlaying());
         QCOMPARE(main->moveCount(), 1);
         QCOMPARE(main->playTime(), seconds);
-        main->onClockTick();
+        main->session()->tick();
         QCOMPARE(main->playTime(), seconds);
         QVERIFY(!m_sounds.contains("clap"));
         QVERIFY(!main->secondaryWindows().solved->isVisible());
@@ -310,23 +310,23 @@ private slots:
         main->solveAction->trigger();
         QVERIFY(!main->solverThinking());
         QTest::qWait(300);
-        QVERIFY(!main->solverAssistant()->isReplaying());
+        QVERIFY(!main->session()->isReplaying());
         QCOMPARE(pieces(*main), before);
         QCOMPARE(main->moveCount(), 1);
-        QVERIFY(main->playing());
-        QVERIFY(main->board()->isScrambled());
+        QVERIFY(main->clockRunning());
+        QVERIFY(main->session()->isPlaying());
     }
 
     // The way home plays itself: a click on the board then neither moves nor counts, and a new
     // game stops the playback where it is.
     void boardTakesNoClickWhileTheWayHomePlays() {
         auto main = makeGame(4, 4, 61);
-        main->solverAssistant()->setReplayInterval(1000);
+        main->session()->setReplayInterval(1000);
         whenModal([](QDialog *box) {
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
         });
         main->solveAction->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return main->solverAssistant()->isReplaying(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return main->session()->isReplaying(); }, 20000));
         const std::vector<int> before = pieces(*main);
         const Cell blank = main->board()->position(main->board()->blankHome());
         clickCell(*main, {blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y});
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(!main->solverThinking());
 
         main->newGameAction->trigger();
-        QVERIFY(!main->solverAssistant()->isReplaying());
+        QVERIFY(!main->session()->isReplaying());
         QVERIFY(main->board()->isSolved());
         QTest::qWait(1200);
         QVERIFY(main->board()->isSolved());

@@ -90,7 +90,7 @@ private slots:
             auto main = makeWindow();
             Board *p = main->board();
             QVERIFY(p->isLoaded());
-            QVERIFY(!p->isScrambled());
+            QVERIFY(!main->session()->isPlaying());
             QVERIFY(p->isSolved());
             QCOMPARE(p->columns(), 4);
             QCOMPARE(p->rows(), 4);
@@ -188,12 +188,12 @@ private slots:
     void clockWaitsForTheFirstMove() {
         auto main = makeWindow();
         main->scrambleAction->trigger();
-        QVERIFY(main->board()->isScrambled());
+        QVERIFY(main->session()->isPlaying());
         for (int i = 0; i < 10; ++i)
-            main->onClockTick();
+            main->session()->tick();
         QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:00"));
         QCOMPARE(main->statusPanel(1)->text(), QString("Moves: 0"));
-        QVERIFY(!main->playing());
+        QVERIFY(!main->clockRunning());
     }
 
     void slideOfThreePiecesIsOneMove() {
@@ -203,9 +203,9 @@ private slots:
         QCOMPARE(main->moveCount(), 1);
         QCOMPARE(main->board()->position({0, 3}), Cell(1, 3));
         QCOMPARE(main->board()->position({2, 3}), Cell(3, 3));
-        QVERIFY(main->playing());
+        QVERIFY(main->clockRunning());
         QCOMPARE(m_sounds, QStringList{"click"});
-        main->onClockTick();
+        main->session()->tick();
         QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:01"));
     }
 
@@ -229,9 +229,9 @@ private slots:
         click(*main, 0, 0);
         QCOMPARE(text, QString("Do you want to scramble the puzzle ?"));
         QCOMPARE(m_sounds, QStringList{"beep-question"});
-        QCOMPARE(main->board()->isScrambled(), yes);
+        QCOMPARE(main->session()->isPlaying(), yes);
         QCOMPARE(main->moveCount(), 0);
-        QVERIFY(!main->playing());
+        QVERIFY(!main->clockRunning());
         if (!yes)
             QVERIFY(main->board()->isSolved());
     }
@@ -297,8 +297,8 @@ private slots:
         });
         playTwoMoveGame(*main, playSeconds);
 
-        QVERIFY(!main->playing());
-        QVERIFY(!main->board()->isScrambled());
+        QVERIFY(!main->clockRunning());
+        QVERIFY(!main->session()->isPlaying());
         QCOMPARE(m_sounds.mid(m_sounds.size() - 2), (QStringList{"click", "clap"}));
         QCOMPARE(main->lastResult().moves, 2);
         QCOMPARE(main->lastResult().seconds, playSeconds);
@@ -358,10 +358,10 @@ private slots:
         auto main = makeWindow();
         startFromHome(*main);
         click(*main, 2, 3);
-        main->onClockTick();
+        main->session()->tick();
         main->newGameAction->trigger();
         QVERIFY(main->board()->isSolved());
-        QVERIFY(!main->playing());
+        QVERIFY(!main->clockRunning());
         QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:00"));
         QCOMPARE(main->statusPanel(1)->text(), QString("Moves: 0"));
         QVERIFY(!QFile::exists(programDir() + "hscores.rec"));
@@ -379,10 +379,11 @@ private slots:
             slide(3, 1);
         }
         for (int i = 0; i < 25 * 3600 + 61; ++i)
-            main->onClockTick();
+            main->session()->tick();
         QCOMPARE(main->moveCount(), 65537);
         acceptNewBestThenCloseScores();
         slide(3, 2);
+        QCoreApplication::processEvents(); // the win is announced
         QCOMPARE(main->statusPanel(1)->text(), QString("Moves: 65538"));
         QCOMPARE(main->statusPanel(0)->text(), QString("Time: 01:01:01"));
         ScoreTable after(programDir() + "hscores.rec");
@@ -568,7 +569,7 @@ private slots:
         QVERIFY(main->boardView()->hasFocus());
         if (!command.isEmpty())
             main->scrambleAction->trigger();
-        QVERIFY(main->board()->isScrambled());
+        QVERIFY(main->session()->isPlaying());
         QCOMPARE(main->moveCount(), 0);
         // On any deal one of the four arrows has a piece to move.
         for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
@@ -660,7 +661,7 @@ private slots:
         QTest::keyClick(main->fileMenu, Qt::Key_S); // "&Scramble"
         QTRY_VERIFY(!main->fileMenu->isVisible());
         QCOMPARE(scrambled.size(), 1);
-        QVERIFY(main->board()->isScrambled());
+        QVERIFY(main->session()->isPlaying());
 
         QTRY_VERIFY(main->boardView()->hasFocus());
         typeKey(*main, Qt::Key_O, Qt::AltModifier);
@@ -741,7 +742,7 @@ private slots:
         }
         QCOMPARE(main->moveCount(), 2 * played);
         QCOMPARE(main->statusPanel(1)->text(), QString("Moves: %1").arg(2 * played));
-        QVERIFY(main->playing());
+        QVERIFY(main->clockRunning());
         QVERIFY(!main->undoMoveAction->isEnabled());
         typeKey(*main, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(main->moveCount(), 2 * played);
@@ -766,7 +767,7 @@ private slots:
         startFromHome(*main);
         acceptNewBestThenCloseScores("Ann");
         playTwoMoveGame(*main, 3);
-        QVERIFY(!main->playing());
+        QVERIFY(!main->clockRunning());
         QVERIFY(!main->undoMoveAction->isEnabled());
         main->undoMoveAction->trigger();
         QCOMPARE(main->moveCount(), 2);
@@ -780,8 +781,9 @@ private slots:
         click(*main, 2, 3);
         acceptNewBestThenCloseScores("Bo");
         main->undoMoveAction->trigger();
+        QCoreApplication::processEvents(); // the win is announced
         QVERIFY(main->board()->isSolved());
-        QVERIFY(!main->playing());
+        QVERIFY(!main->clockRunning());
         QCOMPARE(main->lastResult().moves, 2);
         QCOMPARE(m_sounds, (QStringList{"click", "click", "clap"}));
         ScoreTable after(programDir() + "hscores.rec");

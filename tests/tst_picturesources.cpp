@@ -170,7 +170,7 @@ class TestPictureSources : public MainFixture {
             : positions(TestPictureSources::positions(main)),
               pictureKey(main.board()->picture().cacheKey()),
               grid(main.board()->columns(), main.board()->rows()), moves(main.moveCount()),
-              seconds(main.playTime()), playing(main.playing()), numbered(main.numberedTiles()),
+              seconds(main.playTime()), playing(main.clockRunning()), numbered(main.numberedTiles()),
               key(reinterpret_cast<const char *>(&main.currentKey()), sizeof(PuzzleKey)) {}
         bool operator==(const GameState &) const = default;
     };
@@ -179,8 +179,8 @@ class TestPictureSources : public MainFixture {
     void startGame(MainWindow &main) {
         startFromHome(main);
         click(main, main.columns() - 2, main.rows() - 1);
-        main.onClockTick();
-        main.onClockTick();
+        main.session()->tick();
+        main.session()->tick();
     }
 
 private slots:
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(main->undoMoveAction->isEnabled()); // and so are the moves to take back
         // The game goes on where it was: the clock runs and the pieces still slide (the one
         // above the blank, which does not solve the puzzle).
-        main->onClockTick();
+        main->session()->tick();
         QCOMPARE(main->playTime(), before.seconds + 1);
         click(*main, main->columns() - 2, main->rows() - 2);
         QCOMPARE(main->moveCount(), before.moves + 1);
@@ -290,10 +290,10 @@ private slots:
         const QImage picture = main->board()->picture();
         startFromHome(*main);
         click(*main, 2, 3);
-        main->onClockTick();
+        main->session()->tick();
 
         chooseSize(*main, 6, 5, false); // Cancel leaves the game as it was
-        QVERIFY(main->playing());
+        QVERIFY(main->clockRunning());
         QCOMPARE(main->moveCount(), 1);
         QCOMPARE(main->board()->columns(), 4);
 
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(p->rows(), 5);
         QCOMPARE(p->picture(), picture);
         QVERIFY(p->isSolved());
-        QVERIFY(!main->playing());
+        QVERIFY(!main->clockRunning());
         QCOMPARE(main->moveCount(), 0);
         QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:00"));
         QCOMPARE(shownPieces(*main), 30);
@@ -456,7 +456,7 @@ private slots:
         QVERIFY(board->isLoaded());
         QCOMPARE(board->picture().size(), QSize(320, 240));
         QVERIFY(board->isSolved());
-        QVERIFY(!main->playing());
+        QVERIFY(!main->clockRunning());
         QCOMPARE(main->moveCount(), 0);
         QCOMPARE(fieldText(main->currentKey().puzzleName, 50), path.left(50));
         QCOMPARE(shownPieces(*main), 16);
@@ -535,7 +535,7 @@ private slots:
         auto main = makeWindow();
         startFromHome(*main);
         click(*main, 2, 3);
-        main->onClockTick();
+        main->session()->tick();
         QColor opened;
         whenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QColorDialog *>(modal);
@@ -549,7 +549,7 @@ private slots:
         QCOMPARE(opened, QColor(0x40, 0x50, 0x60));
         QCOMPARE(blankPixel(*main), qRgb(10, 20, 30));
         QCOMPARE(main->board()->blankColour(), qRgb(10, 20, 30));
-        QVERIFY(main->playing());
+        QVERIFY(main->clockRunning());
         QCOMPARE(main->moveCount(), 1);
         QCOMPARE(shownPiece(*main, {0, 0}).pixel(10, 10), main->board()->picture().pixel(10, 10));
         // The dialog reopens on the colour chosen last; Cancel changes nothing.
