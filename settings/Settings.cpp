@@ -2,58 +2,49 @@
 
 #include <QSettings>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
 
 // Grid counts outside 3..10 (the size dialog's limits) would build absurd boards, and nothing
 // downstream checks them, so a stored count is clamped into that range on reading.
-constexpr SettingEntry entryTable[] = {
-    {"NbPceX", &Settings::columns, "4", 3, 10},       {"NbPceY", &Settings::rows, "4", 3, 10},
-    {"BackColor", &Settings::backColor, "16777215"},  {"SoundOn", &Settings::soundOn, "True"},
-    {"MusicOn", &Settings::musicOn, "False"},         {"MusicFile", &Settings::musicFile, nullptr},
-    {"FitToWindow", &Settings::fitToWindow, "False"}, {"Animate", &Settings::animate, "True"},
+constexpr auto entryTable = std::to_array<SettingEntry>({
+    {"NbPceX", &Settings::columns, "4", 3, 10},
+    {"NbPceY", &Settings::rows, "4", 3, 10},
+    {"BackColor", &Settings::backColor, "16777215"},
+    {"SoundOn", &Settings::soundOn, "True"},
+    {"MusicOn", &Settings::musicOn, "False"},
+    {"MusicFile", &Settings::musicFile, nullptr},
+    {"FitToWindow", &Settings::fitToWindow, "False"},
+    {"Animate", &Settings::animate, "True"},
+});
+
+// How each type of field is kept: its kind, and its value as the store's reader gives it and
+// its writer takes it.
+template <class T> struct Stored;
+template <> struct Stored<int> {
+    static constexpr SettingKind kind = SettingKind::Integer;
+    static int fromValue(const QVariant &v) { return v.toInt(); }
+    static QVariant toValue(int v) { return v; }
 };
-
-// The kind each type of field is stored as.
-constexpr SettingKind kindOf(int Settings::*) {
-    return SettingKind::Integer;
-}
-constexpr SettingKind kindOf(BgrColor Settings::*) {
-    return SettingKind::Integer;
-}
-constexpr SettingKind kindOf(bool Settings::*) {
-    return SettingKind::Boolean;
-}
-constexpr SettingKind kindOf(QString Settings::*) {
-    return SettingKind::String;
-}
-
-// A field's value as the store's reader and writer take it, and back.
-QVariant asValue(int v) {
-    return v;
-}
-QVariant asValue(BgrColor v) {
-    return v.value();
-}
-QVariant asValue(bool v) {
-    return v;
-}
-QVariant asValue(const QString &v) {
-    return v;
-}
-void assign(int &field, const QVariant &v) {
-    field = v.toInt();
-}
-void assign(BgrColor &field, const QVariant &v) {
-    field = BgrColor(v.toInt());
-}
-void assign(bool &field, const QVariant &v) {
-    field = v.toBool();
-}
-void assign(QString &field, const QVariant &v) {
-    field = v.toString();
-}
+template <> struct Stored<BgrColor> {
+    static constexpr SettingKind kind = SettingKind::Integer;
+    static BgrColor fromValue(const QVariant &v) { return BgrColor(v.toInt()); }
+    static QVariant toValue(BgrColor v) { return v.value(); }
+};
+template <> struct Stored<bool> {
+    static constexpr SettingKind kind = SettingKind::Boolean;
+    static bool fromValue(const QVariant &v) { return v.toBool(); }
+    static QVariant toValue(bool v) { return v; }
+};
+template <> struct Stored<QString> {
+    static constexpr SettingKind kind = SettingKind::String;
+    static QString fromValue(const QVariant &v) { return v.toString(); }
+    static QVariant toValue(const QString &v) { return v; }
+};
+// The Stored of the field a member pointer names, for decltype only.
+template <class T> Stored<T> storedAs(T Settings::*);
 
 QSettings openStore() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganization,
@@ -154,7 +145,7 @@ std::optional<QVariant> toStored(const QVariant &value, SettingKind kind) {
 const std::span<const SettingEntry> settingEntries(entryTable);
 
 SettingKind SettingEntry::kind() const {
-    return std::visit([](auto member) { return kindOf(member); }, field);
+    return std::visit([](auto member) { return decltype(storedAs(member))::kind; }, field);
 }
 
 QVariant SettingsStore::readValue(const SettingEntry &entry) const {
@@ -184,14 +175,20 @@ bool SettingsStore::writeValue(const SettingEntry &entry, const QVariant &value)
 
 void Settings::load() {
     const SettingsStore store;
-    for (const SettingEntry &entry : settingEntries)
-        std::visit([&](auto member) { assign(this->*member, store.readValue(entry)); },
-                   entry.field);
+    for (const SettingEntry &entry : settingEntries) {
+        const QVariant value = store.readValue(entry);
+        std::visit(
+            [&](auto member) { this->*member = decltype(storedAs(member))::fromValue(value); },
+            entry.field);
+    }
 }
 
 void Settings::save() {
     const SettingsStore store;
-    for (const SettingEntry &entry : settingEntries)
-        store.writeValue(
-            entry, std::visit([&](auto member) { return asValue(this->*member); }, entry.field));
+    for (const SettingEntry &entry : settingEntries) {
+        const QVariant value = std::visit(
+            [this](auto member) { return decltype(storedAs(member))::toValue(this->*member); },
+            entry.field);
+        store.writeValue(entry, value);
+    }
 }
