@@ -1,6 +1,6 @@
 // The settings store on a garbage settings file: loading never crashes, every value comes out
-// of the kind it is read as and, for integers, within its entry's range, and what is saved from
-// it loads back the same.
+// of its entry's kind and, for integers, within its entry's range, and what is saved from it
+// loads back the same.
 
 #include "FuzzScratch.h"
 #include "Settings.h"
@@ -9,14 +9,14 @@
 #include <QGuiApplication>
 #include <QSettings>
 
+#include <algorithm>
+#include <variant>
+
 namespace {
 
-void checkRead(const SettingEntry &entry, SettingKind kind) {
-    const SettingValue read = SettingsStore().readValue(entry, kind);
-    if (read.kind != kind)
-        fuzz::fail("a value came back as another kind");
-    const QVariant &v = read.value;
-    switch (kind) {
+void checkRead(const SettingEntry &entry) {
+    const QVariant v = SettingsStore().readValue(entry);
+    switch (entry.kind()) {
     case SettingKind::Integer:
         if (v.typeId() != QMetaType::Int || v.toInt() < entry.min || v.toInt() > entry.max)
             fuzz::fail("an integer setting is outside its range");
@@ -25,18 +25,6 @@ void checkRead(const SettingEntry &entry, SettingKind kind) {
         if (v.typeId() != QMetaType::Bool)
             fuzz::fail("a boolean setting is not a boolean");
         break;
-    case SettingKind::Float:
-        if (v.typeId() != QMetaType::Double)
-            fuzz::fail("a float setting is not a double");
-        break;
-    case SettingKind::Currency:
-        if (v.typeId() != QMetaType::LongLong)
-            fuzz::fail("a currency setting is not a 64-bit integer");
-        break;
-    case SettingKind::DateTime:
-        if (v.typeId() != QMetaType::QDateTime)
-            fuzz::fail("a date-time setting is not a date-time");
-        break;
     case SettingKind::String:
         if (v.typeId() != QMetaType::QString || v.toString().contains(QChar(0)))
             fuzz::fail("a string setting is not a string without NUL");
@@ -44,10 +32,11 @@ void checkRead(const SettingEntry &entry, SettingKind kind) {
     }
 }
 
+// Every field the store keeps, compared through the same table that loads and saves them.
 bool sameSettings(const Settings &a, const Settings &b) {
-    return a.columns == b.columns && a.rows == b.rows &&
-           a.backColor.value() == b.backColor.value() && a.soundOn == b.soundOn &&
-           a.musicOn == b.musicOn && a.musicFile == b.musicFile && a.fitToWindow == b.fitToWindow;
+    return std::all_of(settingEntries.begin(), settingEntries.end(), [&](const SettingEntry &e) {
+        return std::visit([&](auto member) { return a.*member == b.*member; }, e.field);
+    });
 }
 
 } // namespace
@@ -92,9 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (settings.musicFile.contains(QChar(0)))
         fuzz::fail("the music file name holds a NUL");
     for (const SettingEntry &entry : settingEntries)
-        for (SettingKind kind : {SettingKind::Integer, SettingKind::Float, SettingKind::Currency,
-                                 SettingKind::DateTime, SettingKind::Boolean, SettingKind::String})
-            checkRead(entry, kind);
+        checkRead(entry);
 
     settings.save();
     Settings again;

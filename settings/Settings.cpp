@@ -1,27 +1,50 @@
 #include "Settings.h"
 
-#include <QDateTime>
 #include <QSettings>
-#include <QtEndian>
 #include <algorithm>
-#include <bit>
-#include <cmath>
+#include <array>
 #include <optional>
+
+namespace {
 
 // Grid counts outside 3..10 (the size dialog's limits) would build absurd boards, and nothing
 // downstream checks them, so a stored count is clamped into that range on reading.
-const std::array<SettingEntry, EntryCount> settingEntries = {{
-    {"NbPceX", SettingKind::Integer, "4", 3, 10},
-    {"NbPceY", SettingKind::Integer, "4", 3, 10},
-    {"BackColor", SettingKind::Integer, "16777215"},
-    {"SoundOn", SettingKind::Boolean, "True"},
-    {"MusicOn", SettingKind::Boolean, "False"},
-    {"MusicFile", SettingKind::String, nullptr},
-    {"FitToWindow", SettingKind::Boolean, "False"},
-    {"Animate", SettingKind::Boolean, "True"},
-}};
+constexpr auto entryTable = std::to_array<SettingEntry>({
+    {"NbPceX", &Settings::columns, "4", 3, 10},
+    {"NbPceY", &Settings::rows, "4", 3, 10},
+    {"BackColor", &Settings::backColor, "16777215"},
+    {"SoundOn", &Settings::soundOn, "True"},
+    {"MusicOn", &Settings::musicOn, "False"},
+    {"MusicFile", &Settings::musicFile, nullptr},
+    {"FitToWindow", &Settings::fitToWindow, "False"},
+    {"Animate", &Settings::animate, "True"},
+});
 
-namespace {
+// How each type of field is kept: its kind, and its value as the store's reader gives it and
+// its writer takes it.
+template <class T> struct Stored;
+template <> struct Stored<int> {
+    static constexpr SettingKind kind = SettingKind::Integer;
+    static int fromValue(const QVariant &v) { return v.toInt(); }
+    static QVariant toValue(int v) { return v; }
+};
+template <> struct Stored<BgrColor> {
+    static constexpr SettingKind kind = SettingKind::Integer;
+    static BgrColor fromValue(const QVariant &v) { return BgrColor(v.toInt()); }
+    static QVariant toValue(BgrColor v) { return v.value(); }
+};
+template <> struct Stored<bool> {
+    static constexpr SettingKind kind = SettingKind::Boolean;
+    static bool fromValue(const QVariant &v) { return v.toBool(); }
+    static QVariant toValue(bool v) { return v; }
+};
+template <> struct Stored<QString> {
+    static constexpr SettingKind kind = SettingKind::String;
+    static QString fromValue(const QVariant &v) { return v.toString(); }
+    static QVariant toValue(const QString &v) { return v; }
+};
+// The Stored of the field a member pointer names, for decltype only.
+template <class T> Stored<T> storedAs(T Settings::*);
 
 QSettings openStore() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganization,
@@ -65,40 +88,6 @@ std::optional<int> storedInteger(const QVariant &v) {
     }
 }
 
-std::optional<quint64> storedEightBytes(const QVariant &v) {
-    if (v.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    const QByteArray b = v.toByteArray();
-    if (b.size() != 8)
-        return std::nullopt;
-    return qFromLittleEndian<quint64>(b.constData());
-}
-
-QByteArray eightBytes(quint64 v) {
-    QByteArray b(8, '\0');
-    qToLittleEndian<quint64>(v, b.data());
-    return b;
-}
-
-// Date-times are kept as a day count since 30 December 1899, the time of day as the fraction
-// (for days before that date the fraction still counts forward from midnight).
-const QDate dayZero(1899, 12, 30);
-
-// Days beyond year 9999 either way, or not a number, are no date-time: the read fails.
-std::optional<QDateTime> fromDays(double days) {
-    if (!std::isfinite(days) || std::fabs(days) > 2958466.0)
-        return std::nullopt;
-    const double whole = std::trunc(days);
-    const qint64 ms = std::llround(std::fabs(days - whole) * 86400000.0);
-    return QDateTime(dayZero.addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
-}
-
-double toDays(const QDateTime &when) {
-    const double whole = double(dayZero.daysTo(when.date()));
-    const double frac = when.time().msecsSinceStartOfDay() / 86400000.0;
-    return whole >= 0 ? whole + frac : whole - frac;
-}
-
 QVariant fromDefault(const char *defaultText, SettingKind kind) {
     const QString text = defaultText ? QString::fromLatin1(defaultText) : QString();
     switch (kind) {
@@ -108,12 +97,6 @@ QVariant fromDefault(const char *defaultText, SettingKind kind) {
         if (text.compare(u"True", Qt::CaseInsensitive) == 0)
             return true;
         return parseDecimal(text).value_or(0) != 0;
-    case SettingKind::Float:
-        return text.toDouble();
-    case SettingKind::Currency:
-        return qint64(std::llround(text.toDouble() * 10000.0));
-    case SettingKind::DateTime:
-        return fromDays(text.toDouble()).value_or(QDateTime());
     case SettingKind::String:
         return text;
     }
@@ -132,19 +115,6 @@ std::optional<QVariant> fromStored(const QVariant &v, SettingKind kind) {
         if (auto i = storedInteger(v))
             return QVariant(*i != 0);
         return std::nullopt;
-    case SettingKind::Float:
-        if (auto b = storedEightBytes(v))
-            return QVariant(std::bit_cast<double>(*b));
-        return std::nullopt;
-    case SettingKind::Currency:
-        if (auto b = storedEightBytes(v))
-            return QVariant(qint64(*b));
-        return std::nullopt;
-    case SettingKind::DateTime:
-        if (auto b = storedEightBytes(v))
-            if (auto when = fromDays(std::bit_cast<double>(*b)))
-                return QVariant(*when);
-        return std::nullopt;
     case SettingKind::String: {
         if (v.typeId() != QMetaType::QString)
             return std::nullopt;
@@ -155,38 +125,31 @@ std::optional<QVariant> fromStored(const QVariant &v, SettingKind kind) {
     return std::nullopt;
 }
 
-std::optional<QVariant> toStored(const SettingValue &value) {
+std::optional<QVariant> toStored(const QVariant &value, SettingKind kind) {
     bool ok = false;
-    switch (value.kind) {
+    switch (kind) {
     case SettingKind::Integer: {
-        const int i = value.value.toInt(&ok);
+        const int i = value.toInt(&ok);
         return ok ? std::optional<QVariant>(i) : std::nullopt;
     }
     case SettingKind::Boolean:
-        return QVariant(value.value.toBool() ? 1 : 0);
-    case SettingKind::Float: {
-        const double d = value.value.toDouble(&ok);
-        return ok ? std::optional<QVariant>(eightBytes(std::bit_cast<quint64>(d))) : std::nullopt;
-    }
-    case SettingKind::Currency: {
-        const qint64 c = value.value.toLongLong(&ok);
-        return ok ? std::optional<QVariant>(eightBytes(quint64(c))) : std::nullopt;
-    }
-    case SettingKind::DateTime: {
-        const QDateTime when = value.value.toDateTime();
-        if (!when.isValid())
-            return std::nullopt;
-        return QVariant(eightBytes(std::bit_cast<quint64>(toDays(when))));
-    }
+        return QVariant(value.toBool() ? 1 : 0);
     case SettingKind::String:
-        return QVariant(value.value.toString());
+        return QVariant(value.toString());
     }
     return std::nullopt;
 }
 
 } // namespace
 
-SettingValue SettingsStore::readValue(const SettingEntry &entry, SettingKind kind) const {
+const std::span<const SettingEntry> settingEntries(entryTable);
+
+SettingKind SettingEntry::kind() const {
+    return std::visit([](auto member) { return decltype(storedAs(member))::kind; }, field);
+}
+
+QVariant SettingsStore::readValue(const SettingEntry &entry) const {
+    const SettingKind kind = entry.kind();
     QVariant result;
     {
         const QSettings store = openStore();
@@ -195,11 +158,11 @@ SettingValue SettingsStore::readValue(const SettingEntry &entry, SettingKind kin
     }
     if (kind == SettingKind::Integer)
         result = std::clamp(result.toInt(), entry.min, entry.max);
-    return {kind, result};
+    return result;
 }
 
-bool SettingsStore::writeValue(const SettingEntry &entry, const SettingValue &value) const {
-    const std::optional<QVariant> stored = toStored(value);
+bool SettingsStore::writeValue(const SettingEntry &entry, const QVariant &value) const {
+    const std::optional<QVariant> stored = toStored(value, entry.kind());
     if (!stored)
         return false;
     QSettings store = openStore();
@@ -211,28 +174,21 @@ bool SettingsStore::writeValue(const SettingEntry &entry, const SettingValue &va
 }
 
 void Settings::load() {
-    const SettingsStore reg;
-    auto read = [&reg](SettingIndex i) {
-        return reg.readValue(settingEntries[i], settingEntries[i].kind).value;
-    };
-    columns = read(ColumnsEntry).toInt();
-    rows = read(RowsEntry).toInt();
-    backColor = BgrColor(read(BackColorEntry).toInt());
-    soundOn = read(SoundOnEntry).toBool();
-    musicOn = read(MusicOnEntry).toBool();
-    musicFile = read(MusicFileEntry).toString();
-    fitToWindow = read(FitToWindowEntry).toBool();
-    animate = read(AnimateEntry).toBool();
+    const SettingsStore store;
+    for (const SettingEntry &entry : settingEntries) {
+        const QVariant value = store.readValue(entry);
+        std::visit(
+            [&](auto member) { this->*member = decltype(storedAs(member))::fromValue(value); },
+            entry.field);
+    }
 }
 
 void Settings::save() {
-    const SettingsStore reg;
-    reg.writeValue(settingEntries[ColumnsEntry], {SettingKind::Integer, columns});
-    reg.writeValue(settingEntries[RowsEntry], {SettingKind::Integer, rows});
-    reg.writeValue(settingEntries[BackColorEntry], {SettingKind::Integer, backColor.value()});
-    reg.writeValue(settingEntries[SoundOnEntry], {SettingKind::Boolean, soundOn});
-    reg.writeValue(settingEntries[MusicOnEntry], {SettingKind::Boolean, musicOn});
-    reg.writeValue(settingEntries[MusicFileEntry], {SettingKind::String, musicFile});
-    reg.writeValue(settingEntries[FitToWindowEntry], {SettingKind::Boolean, fitToWindow});
-    reg.writeValue(settingEntries[AnimateEntry], {SettingKind::Boolean, animate});
+    const SettingsStore store;
+    for (const SettingEntry &entry : settingEntries) {
+        const QVariant value = std::visit(
+            [this](auto member) { return decltype(storedAs(member))::toValue(this->*member); },
+            entry.field);
+        store.writeValue(entry, value);
+    }
 }

@@ -4,57 +4,15 @@
 
 #include <QString>
 #include <QVariant>
-#include <array>
 #include <climits>
-#include <cstdint>
+#include <span>
+#include <variant>
 
 // Where the options live: on Windows the key HKEY_CURRENT_USER\SOFTWARE\Marvane\Tilewright,
 // elsewhere Qt's per-user settings file for this organisation and application
 // (~/.config/Marvane/Tilewright.conf on Linux).
 inline constexpr char settingsOrganization[] = "Marvane";
 inline constexpr char settingsApplication[] = "Tilewright";
-
-enum class SettingKind { Integer, Float, Currency, DateTime, Boolean, String };
-
-// A value as read or written. Value holds, by kind: int (32-bit), double, qint64 (currency in
-// ten-thousandths), QDateTime (local), bool, QString.
-struct SettingValue {
-    SettingKind kind = SettingKind::String;
-    QVariant value;
-};
-
-// One stored value: its name, the kind it is kept as, its default as text (nullptr for the
-// empty text) and, for integers, the range a read value is clamped into.
-struct SettingEntry {
-    const char *name;
-    SettingKind kind;
-    const char *defaultValue;
-    int min = INT_MIN;
-    int max = INT_MAX;
-};
-
-enum SettingIndex {
-    ColumnsEntry,
-    RowsEntry,
-    BackColorEntry,
-    SoundOnEntry,
-    MusicOnEntry,
-    MusicFileEntry,
-    FitToWindowEntry,
-    AnimateEntry,
-    EntryCount
-};
-extern const std::array<SettingEntry, EntryCount> settingEntries;
-
-// Typed access to the store. Each call opens and closes the store on its own.
-class SettingsStore {
-public:
-    // The stored value read as Kind, or the entry's default when it is missing or is not
-    // of that kind. Never fails.
-    SettingValue readValue(const SettingEntry &entry, SettingKind kind) const;
-    // True when the value was written and flushed to the store.
-    bool writeValue(const SettingEntry &entry, const SettingValue &value) const;
-};
 
 // The options kept between runs; read once at start and written once at exit.
 struct Settings {
@@ -69,4 +27,39 @@ struct Settings {
     void load();
     // Writes every value; a value that cannot be written is skipped.
     void save();
+};
+
+// How a value is kept in the store: a 32-bit integer, a switch kept as the integer 0 or 1, or
+// text.
+enum class SettingKind { Integer, Boolean, String };
+
+// The field of Settings a stored value fills. The field's type gives the kind: int and BgrColor
+// are integers, bool a switch, QString text.
+using SettingField =
+    std::variant<int Settings::*, BgrColor Settings::*, bool Settings::*, QString Settings::*>;
+
+// One stored value: its name, the field it fills, its default as text (nullptr for the empty
+// text) and, for integers, the range a read value is clamped into.
+struct SettingEntry {
+    const char *name;
+    SettingField field;
+    const char *defaultValue;
+    int min = INT_MIN;
+    int max = INT_MAX;
+
+    SettingKind kind() const;
+};
+
+// Every stored value, in the order they are written.
+extern const std::span<const SettingEntry> settingEntries;
+
+// Access to the store by entry. Each call opens and closes the store on its own.
+class SettingsStore {
+public:
+    // The stored value as the entry's kind (int, bool or QString), or the entry's default when
+    // it is missing or is not of that kind; an integer clamped into the entry's range. Never
+    // fails.
+    QVariant readValue(const SettingEntry &entry) const;
+    // True when the value, converted to the entry's kind, was written and flushed to the store.
+    bool writeValue(const SettingEntry &entry, const QVariant &value) const;
 };

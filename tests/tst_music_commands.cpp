@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTextBrowser>
 
 namespace {
@@ -19,6 +20,14 @@ QByteArray tinyMidi() {
     const QByteArray events =
         vlq(0) + bytes({0x90, 60, 100}) + vlq(96) + bytes({0x80, 60, 0}) + endOfTrack();
     return "MThd" + be32(6) + be16(0) + be16(1) + be16(96) + mtrk(events);
+}
+
+// Until every dialog watcher has answered its dialog or given up looking for one.
+bool modalWatchersDone() {
+    for (const QPointer<QTimer> &watcher : pendingModalAnswers())
+        if (watcher)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -97,7 +106,7 @@ private slots:
             },
             30);
         auto main = makeWindow();
-        QTest::qWait(400);
+        QTRY_VERIFY(modalWatchersDone());
         QVERIFY(boxes.isEmpty());
         QVERIFY(!player(*main)->isOpen());
         QVERIFY(main->musicOnAction->isChecked());
@@ -126,8 +135,10 @@ private slots:
         // Turned off while the last bars play: the end stays silent.
         main->musicOnAction->trigger();
         music->play(); // as if the piece were still sounding
+        QSignalSpy ended(music, &MusicPlayer::finished);
         music->endPiece();
-        QTest::qWait(50);
+        // The window's handler was connected first: it has run when the spy hears the end.
+        QVERIFY(ended.wait());
         QVERIFY(music->isStopped());
     }
 
@@ -217,7 +228,7 @@ private slots:
             },
             30);
         main->helpContentsAction->trigger();
-        QTest::qWait(400);
+        QTRY_VERIFY(modalWatchersDone());
         QVERIFY(boxes.isEmpty());
         auto *help = main->findChild<HelpWindow *>();
         QVERIFY(help && help->isVisible());

@@ -2,7 +2,6 @@
 #include "MusicPlayer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -98,14 +97,7 @@ double rms(const std::vector<qint16> &samples) {
 // Waits, running the event loop, until the device has written Frames more frames.
 bool waitForFrames(const DiskDevice &device, qint64 frames, int timeoutMs = 10000) {
     const qint64 target = device.framesWritten() + frames;
-    QElapsedTimer timer;
-    timer.start();
-    while (device.framesWritten() < target) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return device.framesWritten() >= target; }, timeoutMs);
 }
 
 // A MIDI file of one loud chord at its start, then Silence ticks (at 96 ticks a half second)
@@ -261,7 +253,8 @@ private slots:
         QVERIFY(player.play());
         QVERIFY(waitForFrames(device, Rate / 2));
         QVERIFY2(rms(device.samples(restart)) > 300, "the start was not heard again");
-        // Stops of our own making are no end of the piece.
+        // Stops of our own making are no end of the piece. Nothing to wait for here: the
+        // notice would come from the event loop within this time, so the wait is the check.
         QTest::qWait(100);
         QCOMPARE(finished.count(), 0);
     }

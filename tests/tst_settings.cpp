@@ -1,6 +1,5 @@
 #include "Settings.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -30,10 +29,6 @@ private slots:
     void animateStoredUnderItsName();
     void musicFileRoundTrips_data();
     void musicFileRoundTrips();
-    void eightByteKindsRoundTrip_data();
-    void eightByteKindsRoundTrip();
-    void eightByteKindsUnreadableDefault_data();
-    void eightByteKindsUnreadableDefault();
     void unwritableStoreFailsQuietly();
 
 private:
@@ -273,8 +268,6 @@ void TestSettings::animateStoredUnderItsName_data() {
 void TestSettings::animateStoredUnderItsName() {
     QFETCH(QByteArray, conf);
     QFETCH(bool, loaded);
-    QCOMPARE(settingEntries[AnimateEntry].name, "Animate");
-
     writeConf(conf);
     Settings data;
     data.load();
@@ -310,70 +303,11 @@ void TestSettings::musicFileRoundTrips() {
     QCOMPARE(back.musicFile, path);
 }
 
-void TestSettings::eightByteKindsRoundTrip_data() {
-    QTest::addColumn<int>("kindNumber");
-    QTest::addColumn<QVariant>("value");
-
-    QTest::newRow("float") << int(SettingKind::Float) << QVariant(-1234.0625);
-    QTest::newRow("currency") << int(SettingKind::Currency) << QVariant(qint64(-123456789012345));
-    QTest::newRow("date-time") << int(SettingKind::DateTime)
-                               << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30)));
-    QTest::newRow("date-time before day zero")
-        << int(SettingKind::DateTime) << QVariant(QDateTime(QDate(1899, 12, 28), QTime(6, 0)));
-}
-
-void TestSettings::eightByteKindsRoundTrip() {
-    QFETCH(int, kindNumber);
-    QFETCH(QVariant, value);
-
-    const SettingKind kind = SettingKind(kindNumber);
-    const SettingEntry entry{"Extra", kind, "0"};
-    const SettingsStore reg;
-    QVERIFY(reg.writeValue(entry, {kind, value}));
-    QCOMPARE(rawStore().value("Extra").toByteArray().size(), 8);
-    const SettingValue back = reg.readValue(entry, kind);
-    QCOMPARE(back.kind, kind);
-    QCOMPARE(back.value, value);
-}
-
-void TestSettings::eightByteKindsUnreadableDefault_data() {
-    QTest::addColumn<int>("kindNumber");
-    QTest::addColumn<QVariant>("stored");
-    QTest::addColumn<QVariant>("expected");
-
-    const QVariant missing;
-    const QByteArray naN = QByteArray::fromHex("000000000000f87f");
-    const QByteArray huge = QByteArray::fromHex("0000000000001c7f"); // about 1e304
-    QTest::newRow("float, four bytes")
-        << int(SettingKind::Float) << QVariant(QByteArray(4, '\x01')) << QVariant(2.5);
-    QTest::newRow("float as text")
-        << int(SettingKind::Float) << QVariant(QStringLiteral("12345678")) << QVariant(2.5);
-    QTest::newRow("float missing") << int(SettingKind::Float) << missing << QVariant(2.5);
-    QTest::newRow("currency, nine bytes")
-        << int(SettingKind::Currency) << QVariant(QByteArray(9, '\0')) << QVariant(qint64(25000));
-    QTest::newRow("date-time not a number") << int(SettingKind::DateTime) << QVariant(naN)
-                                            << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
-    QTest::newRow("date-time out of range") << int(SettingKind::DateTime) << QVariant(huge)
-                                            << QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
-}
-
-void TestSettings::eightByteKindsUnreadableDefault() {
-    QFETCH(int, kindNumber);
-    QFETCH(QVariant, stored);
-    QFETCH(QVariant, expected);
-
-    if (stored.isValid())
-        rawStore().setValue("Extra", stored);
-    const SettingKind kind = SettingKind(kindNumber);
-    const SettingValue read = SettingsStore().readValue(SettingEntry{"Extra", kind, "2.5"}, kind);
-    QCOMPARE(read.value, expected);
-}
-
 void TestSettings::unwritableStoreFailsQuietly() {
     // A directory where the settings file belongs can be neither read nor replaced.
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Marvane/Tilewright.conf")));
     const SettingsStore reg;
-    QVERIFY(!reg.writeValue(settingEntries[ColumnsEntry], {SettingKind::Integer, 7}));
+    QVERIFY(!reg.writeValue(settingEntries.front(), 7));
 
     Settings data;
     data.load();
