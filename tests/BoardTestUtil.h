@@ -194,16 +194,15 @@ inline std::optional<std::vector<Cell>> clicksToReach(const QString &text) {
     return std::nullopt;
 }
 
-// Draws the board of the text by clicking the board's cells from the home order; the game is
-// then in play. False when the text cannot be reached that way.
+// Draws the board of the text by sliding the board's pieces from the home order. False when
+// the text cannot be reached that way.
 inline bool arrange(Board &board, const QString &text) {
     const auto clicks = clicksToReach(text);
     if (!clicks)
         return false;
     board.reset();
-    board.setScrambled(true);
     for (const Cell cell : *clicks)
-        if (board.click(cell) != Board::ClickResult::Moved)
+        if (!board.slide(cell))
             return false;
     return boardText(board) == text;
 }

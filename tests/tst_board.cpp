@@ -44,7 +44,7 @@ private slots:
     void scrambleReseedsFromSource();
     void undoTakesBackEachMove_data();
     void undoTakesBackEachMove();
-    void undoOnlyWithinAGame();
+    void undoTakesBackKeptMovesOnly();
 
 private:
     std::unique_ptr<Board> m_board;
@@ -66,7 +66,6 @@ void TestBoard::loadCutsPictureIntoPieces() {
     Board &board = *m_board;
     board.loadFromImage(noisePicture(401, 300), 4, 4);
     QVERIFY(board.isLoaded());
-    QVERIFY(!board.isScrambled());
     QCOMPARE(board.pieceWidth(), 100);
     QCOMPARE(board.pieceHeight(), 75);
     QCOMPARE(board.pixelSize(), QSize(400, 300));
@@ -80,7 +79,6 @@ void TestBoard::loadCutsPictureIntoPieces() {
 
     board.reset();
     QVERIFY(board.isSolved());
-    QVERIFY(!board.isScrambled());
     QCOMPARE(boardText(board), home4x4);
     // The faces recognised on screen are cut from the first 400 columns only.
     QCOMPARE(shownImage(*m_view).size(), QSize(400, 300));
@@ -348,7 +346,6 @@ void TestBoard::refusedPictureChangesNothing() {
             QVERIFY(qstrlen(error.what()) > 0);
         }
         QCOMPARE(board.isLoaded(), inPlay);
-        QCOMPARE(board.isScrambled(), inPlay);
         QCOMPARE(board.picture(), kept);
         QCOMPARE(board.columns(), inPlay ? 3 : 0);
         QCOMPARE(boardText(board), text);
@@ -396,13 +393,12 @@ void TestBoard::slideByClicks() {
     board.loadNumbered(4, 4);
     QVERIFY(arrange(board, before));
     QCOMPARE(shownBoard(*m_view), before);
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    // The view's clicks slide the board, as the game session does within a game.
+    connect(m_view.get(), &BoardView::clicked, &board, [&board](Cell cell) { board.slide(cell); });
+    QSignalSpy moved(&board, &Board::slid);
     for (const QPoint &cell : clicks)
         clickCell(*m_view, cell);
-    QCoreApplication::processEvents();
     QCOMPARE(moved.size(), moves);
-    QCOMPARE(asked.size(), 0);
     QCOMPARE(boardText(board), after);
     QCOMPARE(shownBoard(*m_view), after);
 }
@@ -452,7 +448,7 @@ void TestBoard::undoTakesBackEachMove() {
     QVERIFY(arrange(board, before));
     QStringList seen{before};
     for (const QPoint &cell : clicks) {
-        QCOMPARE(board.click(toCell(cell)), Board::ClickResult::Moved);
+        QVERIFY(board.slide(toCell(cell)));
         seen << boardText(board);
     }
 
@@ -473,57 +469,51 @@ void TestBoard::undoTakesBackEachMove() {
     QCOMPARE(boardText(board), home4x4);
     QVERIFY(!board.undo());
     QCOMPARE(boardText(board), home4x4);
-    QVERIFY(board.isScrambled());
 }
 
-void TestBoard::undoOnlyWithinAGame() {
+// The board keeps the moves it is told to keep, and forgets them at every new deal or board.
+void TestBoard::undoTakesBackKeptMovesOnly() {
     Board &board = *m_board;
     QVERIFY(!board.canUndo()); // nothing loaded
     board.loadNumbered(4, 4);
     QVERIFY(!board.canUndo());
+    QVERIFY(!board.slide({2, 3})); // nothing placed yet
     board.reset();
-    board.click({2, 3}); // outside a game: asks, moves nothing
+    QVERIFY(!board.canUndo());
+    QVERIFY(!board.slide({3, 3})); // the blank itself
+    QVERIFY(!board.slide({0, 0})); // neither in the blank's row nor in its column
     QVERIFY(!board.canUndo());
 
-    board.setScrambled(true);
-    QVERIFY(!board.canUndo());                                  // nothing played yet
-    QCOMPARE(board.click({3, 3}), Board::ClickResult::Ignored); // the blank itself
+    // A move not kept (the computer's way home) never enters the history.
+    QVERIFY(board.slide({3, 0}, Board::History::Skip));
     QVERIFY(!board.canUndo());
-    board.click({2, 3});
+    QVERIFY(board.slide({3, 3}, Board::History::Skip));
+    QVERIFY(board.slide({2, 3}));
     QVERIFY(board.canUndo());
-    board.setScrambled(false);
-    QVERIFY(!board.canUndo());
-    QVERIFY(!board.undo());
-    board.setScrambled(true);
-
-    // Back home is solved: the game is over, even before its host says so.
-    board.click({3, 3});
-    QVERIFY(board.isSolved());
-    QVERIFY(!board.canUndo());
-    QVERIFY(!board.undo());
+    QVERIFY(board.undo());
     QCOMPARE(boardText(board), home4x4);
+    QVERIFY(!board.canUndo());
+    QVERIFY(!board.undo());
 
-    board.click({0, 3});
     board.scramble();
     QVERIFY(!board.canUndo());
     const QString dealt = boardText(board);
     const Cell blank = board.position(board.blankHome());
-    board.click({blank.x == 0 ? 1 : blank.x - 1, blank.y});
+    QVERIFY(board.slide({blank.x == 0 ? 1 : blank.x - 1, blank.y}));
     QVERIFY(board.undo());
     QCOMPARE(boardText(board), dealt);
     QVERIFY(!board.canUndo());
 
     for (const auto &change : std::initializer_list<std::function<void()>>{
-             [&] { board.reset(); }, [&] { board.loadNumbered(3, 3); },
+             [&] { board.reset(); }, [&] { board.scramble(); },
+             [&] { board.loadNumbered(3, 3); },
              [&] { board.loadFromImage(noisePicture(40, 40), 4, 4); }, [&] { board.unload(); }}) {
         if (board.isLoaded()) {
             board.reset();
-            board.setScrambled(true);
-            board.click({0, board.rows() - 1});
+            QVERIFY(board.slide({0, board.rows() - 1}));
             QVERIFY(board.canUndo());
         }
         change();
-        board.setScrambled(board.isLoaded());
         QVERIFY(!board.canUndo());
     }
 }

@@ -2,6 +2,7 @@
 // cell a point hits, the mouse and the keys, the glide of a slide, and the host's handlers of the
 // view's queued signals calling back into the board.
 #include "BoardTestUtil.h"
+#include "GameSession.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -140,6 +141,7 @@ private slots:
     void clickWhileNotScrambledAsks();
     void onlyLeftPressAndReleaseOnOneCellCounts_data();
     void onlyLeftPressAndReleaseOnOneCellCounts();
+    void pressHomeReleaseClicksNoOtherPiece();
     void askScrambleHandlerScrambles();
     void handlersMayRebuildBoard_data();
     void handlersMayRebuildBoard();
@@ -156,15 +158,21 @@ private slots:
 private:
     std::unique_ptr<Board> m_board;
     std::unique_ptr<RecordingView> m_view;
+    std::unique_ptr<GameSession> m_session;
 };
 
 void TestBoardView::init() {
     m_board = std::make_unique<Board>();
     m_board->setSeedSource([] { return 12345u; });
     m_view = std::make_unique<RecordingView>(m_board.get());
+    // The view's input goes to a game session, as in the main window.
+    m_session = std::make_unique<GameSession>(m_board.get());
+    connect(m_view.get(), &BoardView::clicked, m_session.get(), &GameSession::click);
+    connect(m_view.get(), &BoardView::slideKeyPressed, m_session.get(), &GameSession::pressKey);
 }
 
 void TestBoardView::cleanup() {
+    m_session.reset();
     m_view.reset();
     m_board.reset();
 }
@@ -184,6 +192,7 @@ void TestBoardView::blankColourRepaintsOnlyTheBlank() {
     Board &board = *m_board;
     board.loadFromImage(noisePicture(300, 240), 3, 3);
     QVERIFY(arrange(board, arrangement));
+    m_session->startGame(); // a game on the arranged board
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     QCoreApplication::processEvents();
@@ -200,7 +209,6 @@ void TestBoardView::blankColourRepaintsOnlyTheBlank() {
     QCOMPARE(m_view->painted.boundingRect(), blankCell);
 
     QCOMPARE(boardText(board), arrangement);
-    QVERIFY(board.isScrambled());
     const QImage after = shownImage(*m_view);
     QVERIFY(allOneColour(after.copy(blankCell), qRgb(255, 128, 0)));
     for (int y = 0; y < after.height(); ++y)
@@ -222,7 +230,6 @@ void TestBoardView::unloadEmptiesView() {
     // The pieces leave the screen itself, not only a fresh grab of the view.
     QTRY_COMPARE(m_view->painted.boundingRect(), m_view->rect());
     QVERIFY(!board.isLoaded());
-    QVERIFY(!board.isScrambled());
     QVERIFY(!board.isSolved());
     QVERIFY(showsNoPiece(*m_view));
     QCOMPARE(m_view->size(), QSize(150, 200)); // the play area does not jump
@@ -231,10 +238,9 @@ void TestBoardView::unloadEmptiesView() {
     // and a click on the empty view does nothing.
     board.reset();
     board.scramble();
-    QVERIFY(!board.isScrambled());
     QVERIFY(!board.isLoaded());
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
+    QSignalSpy asked(m_session.get(), &GameSession::scrambleAsked);
     clickAt(*m_view, QPoint(75, 100));
     QCoreApplication::processEvents();
     QCOMPARE(moved.size(), 0);
@@ -271,6 +277,7 @@ void TestBoardView::slideRepaintsOnlySlidCells() {
     // Pieces wider than high, so a rectangle with its sides swapped shows.
     board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
     QVERIFY(arrange(board, before));
+    m_session->startGame(); // a game on the arranged board
     m_view->setAnimated(animated);
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -377,8 +384,8 @@ void TestBoardView::fittedViewFollowsTheBoard() {
     board.loadFromImage(flatPieces(4, 4, QSize(200, 200)), 4, 4);
     board.reset();
     QCOMPARE(shownFlatBoard(*m_view), home4x4);
-    board.setScrambled(true);
-    QCOMPARE(board.click({0, 3}), Board::ClickResult::Moved);
+    m_session->startGame();
+    QVERIFY(board.slide({0, 3}));
     QCOMPARE(shownFlatBoard(*m_view), "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15");
     board.setBlankColour(qRgb(0, 0, 0));
     QCOMPARE(shownFlatBoard(*m_view), "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15");
@@ -419,14 +426,14 @@ void TestBoardView::fittedMarginsHitNothing() {
     Board &board = *m_board;
     board.loadFromImage(noisePicture(121, 152), 3, 5);
     board.reset();
-    board.setScrambled(true);
+    m_session->startGame();
     m_view->setFitToWindow(true);
     m_view->resize(300, 100);
     QCOMPARE(m_view->cellAt(point), toCell(cell));
     if (cell.x() >= 0)
         return;
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
+    QSignalSpy asked(m_session.get(), &GameSession::scrambleAsked);
     clickAt(*m_view, point);
     QCoreApplication::processEvents();
     QCOMPARE(moved.size() + asked.size(), 0);
@@ -553,7 +560,7 @@ void TestBoardView::clickMapsToPieceOnEachCell() {
     // At another pixel density (a run with QT_SCALE_FACTOR) the fitted cells are whole device
     // pixels, not whole units: only their centres are sure to be theirs.
     const bool onePixelPerUnit = m_view->devicePixelRatioF() == 1;
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 3; ++x) {
             const QByteArray where = QStringLiteral("cell %1,%2").arg(x).arg(y).toLatin1();
@@ -569,11 +576,11 @@ void TestBoardView::clickMapsToPieceOnEachCell() {
             // Bring the blank into this cell's column (or row, on its own cell), so the click
             // must slide; what the rules do for this cell is what the click must do.
             board.reset();
-            board.setScrambled(true);
+            m_session->startGame();
             if (y != 4)
-                board.click({x, 4});
+                board.slide({x, 4});
             else if (x == 2)
-                board.click({2, 0});
+                board.slide({2, 0});
             SlideRules expected = board.rules();
             QVERIFY2(expected.slide(expected.pieceAt({x, y})), where);
             const Cell piece = board.rules().pieceAt({x, y});
@@ -604,12 +611,12 @@ void TestBoardView::pointsOffTheBoardHitNothing() {
     Board &board = *m_board;
     board.loadFromImage(noisePicture(121, 152), 3, 5);
     board.reset();
-    board.setScrambled(true);
+    m_session->startGame();
     QCOMPARE(m_view->cellAt(point), SlideRules::unplaced);
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
+    QSignalSpy asked(m_session.get(), &GameSession::scrambleAsked);
     clickAt(*m_view, point);
-    board.setScrambled(false);
+    m_session->boardReplaced();
     clickAt(*m_view, point);
     QCoreApplication::processEvents();
     QCOMPARE(moved.size(), 0);
@@ -620,22 +627,25 @@ void TestBoardView::pointsOffTheBoardHitNothing() {
 void TestBoardView::clickWhileNotScrambledAsks() {
     Board &board = *m_board;
     board.loadNumbered(4, 4);
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
+    QSignalSpy asked(m_session.get(), &GameSession::scrambleAsked);
     // Right after the load nothing stands on the board: the click finds no piece.
     clickCell(*m_view, QPoint(2, 3));
     QCoreApplication::processEvents();
     QCOMPARE(asked.size(), 0);
 
+    // However many clicks come before it is shown, there is one question.
     board.reset();
     for (const QPoint cell : {QPoint(2, 3), QPoint(3, 3), QPoint(0, 0)})
         clickCell(*m_view, cell);
     QCOMPARE(asked.size(), 0); // queued: nothing runs inside the mouse handler
-    QTRY_COMPARE(asked.size(), 3);
+    QTRY_COMPARE(asked.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(asked.size(), 1);
     QCOMPARE(moved.size(), 0);
     QCOMPARE(boardText(board), home4x4);
     QCOMPARE(shownBoard(*m_view), home4x4);
-    QVERIFY(!board.isScrambled());
+    QVERIFY(!m_session->isPlaying());
 }
 
 void TestBoardView::onlyLeftPressAndReleaseOnOneCellCounts_data() {
@@ -675,9 +685,9 @@ void TestBoardView::onlyLeftPressAndReleaseOnOneCellCounts() {
     Board &board = *m_board;
     board.loadNumbered(4, 4);
     board.reset();
-    board.setScrambled(true);
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
+    m_session->startGame();
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
+    QSignalSpy asked(m_session.get(), &GameSession::scrambleAsked);
     if (pressButton != Qt::NoButton)
         QTest::mousePress(m_view.get(), Qt::MouseButton(pressButton), {}, pressAt);
     QTest::mouseRelease(m_view.get(), Qt::MouseButton(releaseButton), {}, releaseAt);
@@ -687,16 +697,41 @@ void TestBoardView::onlyLeftPressAndReleaseOnOneCellCounts() {
     QCOMPARE(boardText(board), moves ? "1 2 3 4 / 5 6 7 8 / 9 10 11 . / 13 14 15 12" : home4x4);
 }
 
+// A press on a piece, Home, then the release: the pressed piece slid away with its row, and the
+// piece that slid under the pointer was never pressed. A click is a press and a release on the
+// same piece, not on the same cell.
+void TestBoardView::pressHomeReleaseClicksNoOtherPiece() {
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    board.reset();
+    m_session->startGame();
+    QSignalSpy clicked(m_view.get(), &BoardView::clicked);
+    const QPoint pointer = m_view->cellRect({2, 3}).center();
+    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, pointer);
+    pressKey(*m_view, Qt::Key_Home);
+    QCOMPARE(boardText(board), "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15");
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, pointer);
+    QCOMPARE(clicked.size(), 0);
+    QCOMPARE(m_session->moves(), 1);
+    QCOMPARE(boardText(board), "1 2 3 4 / 5 6 7 8 / 9 10 11 12 / . 13 14 15");
+
+    // The same piece pressed and released is a click, wherever it stands.
+    QTest::mousePress(m_view.get(), Qt::LeftButton, {}, pointer);
+    QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, pointer);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(m_session->moves(), 2);
+}
+
 // The host answers a click on an idle board by scrambling from its handler.
 void TestBoardView::askScrambleHandlerScrambles() {
     Board &board = *m_board;
     board.loadNumbered(3, 3);
     board.reset();
-    connect(m_view.get(), &BoardView::scrambleAsked, &board, [&board] { board.scramble(); });
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    connect(m_session.get(), &GameSession::scrambleAsked, m_session.get(), &GameSession::scramble);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
     clickCell(*m_view, QPoint(0, 0));
-    QVERIFY(!board.isScrambled());
-    QTRY_VERIFY(board.isScrambled());
+    QVERIFY(!m_session->isPlaying());
+    QTRY_VERIFY(m_session->isPlaying());
     QVERIFY(!board.isSolved());
     QCOMPARE(moved.size(), 0);
     QVERIFY(!shownBoard(*m_view).contains('?'));
@@ -709,24 +744,28 @@ void TestBoardView::askScrambleHandlerScrambles() {
 }
 
 void TestBoardView::handlersMayRebuildBoard_data() {
-    QTest::addColumn<bool>("whenMoved");
+    QTest::addColumn<bool>("whenSolved");
     QTest::addColumn<Rebuild>("rebuild");
-    for (const bool whenMoved : {true, false}) {
-        const char *signal = whenMoved ? "pieceMoved" : "scrambleAsked";
-        QTest::addRow("%s: numbers 3 x 3", signal) << whenMoved << Rebuild::Numbered;
-        QTest::addRow("%s: picture 5 x 2", signal) << whenMoved << Rebuild::Picture;
-        QTest::addRow("%s: unload", signal) << whenMoved << Rebuild::Unload;
+    for (const bool whenSolved : {true, false}) {
+        const char *signal = whenSolved ? "solved" : "scrambleAsked";
+        QTest::addRow("%s: numbers 3 x 3", signal) << whenSolved << Rebuild::Numbered;
+        QTest::addRow("%s: picture 5 x 2", signal) << whenSolved << Rebuild::Picture;
+        QTest::addRow("%s: unload", signal) << whenSolved << Rebuild::Unload;
     }
 }
 
-// A handler may load another puzzle, or none, while the view's signal is being delivered.
+// A handler of the session's queued announcements may load another puzzle, or none, after the
+// click that caused them.
 void TestBoardView::handlersMayRebuildBoard() {
-    QFETCH(bool, whenMoved);
+    QFETCH(bool, whenSolved);
     QFETCH(Rebuild, rebuild);
     Board &board = *m_board;
     board.loadNumbered(4, 4);
     board.reset();
-    board.setScrambled(whenMoved);
+    if (whenSolved) {
+        m_session->startGame();
+        QVERIFY(board.slide({3, 2})); // the click on (3, 3) brings it home
+    }
     auto handler = [&board, rebuild] {
         switch (rebuild) {
         case Rebuild::Numbered:
@@ -742,21 +781,22 @@ void TestBoardView::handlersMayRebuildBoard() {
             break;
         }
     };
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy asked(m_view.get(), &BoardView::scrambleAsked);
-    QSignalSpy &spy = whenMoved ? moved : asked;
-    if (whenMoved)
-        connect(m_view.get(), &BoardView::pieceMoved, &board, handler);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
+    QSignalSpy solved(m_session.get(), &GameSession::solved);
+    QSignalSpy asked(m_session.get(), &GameSession::scrambleAsked);
+    QSignalSpy &spy = whenSolved ? solved : asked;
+    if (whenSolved)
+        connect(m_session.get(), &GameSession::solved, &board, handler);
     else
-        connect(m_view.get(), &BoardView::scrambleAsked, &board, handler);
+        connect(m_session.get(), &GameSession::scrambleAsked, &board, handler);
 
-    clickCell(*m_view, QPoint(3, 2));
+    clickCell(*m_view, whenSolved ? QPoint(3, 3) : QPoint(3, 2));
     // Queued: the handler has not run when the click returns.
     QCOMPARE(spy.size(), 0);
     QCOMPARE(board.columns(), 4);
     QCoreApplication::processEvents();
     QCOMPARE(spy.size(), 1);
-    QCOMPARE(moved.size() + asked.size(), 1);
+    QCOMPARE(solved.size() + asked.size(), 1);
 
     switch (rebuild) {
     case Rebuild::Numbered:
@@ -773,10 +813,10 @@ void TestBoardView::handlersMayRebuildBoard() {
         return;
     }
     // The view clicks on the new grid.
-    disconnect(m_view.get(), nullptr, &board, nullptr);
-    board.setScrambled(true);
+    disconnect(m_session.get(), nullptr, &board, nullptr);
+    m_session->startGame();
     clickCell(*m_view, QPoint(0, board.rows() - 1));
-    QTRY_COMPARE(moved.size(), whenMoved ? 2 : 1);
+    QTRY_COMPARE(moved.size(), whenSolved ? 2 : 1);
     QCOMPARE(board.position(board.blankHome()), (Cell{0, board.rows() - 1}));
 }
 
@@ -868,19 +908,24 @@ void TestBoardView::keysSlideBesideTheBlank() {
     Board &board = *m_board;
     board.loadNumbered(4, 4);
     QVERIFY(arrange(board, before));
-    board.setScrambled(inGame);
-    QSignalSpy movedSpy(m_view.get(), &BoardView::pieceMoved);
-    QSignalSpy askedSpy(m_view.get(), &BoardView::scrambleAsked);
+    m_session->startGame(); // a game on the arranged board
+    if (inGame)
+        m_session->startGame();
+    else
+        m_session->boardReplaced();
+    QSignalSpy movedSpy(m_session.get(), &GameSession::moved);
+    QSignalSpy askedSpy(m_session.get(), &GameSession::scrambleAsked);
 
     QCOMPARE(pressKey(*m_view, key, Qt::KeyboardModifiers(modifiers)), taken);
-    // The board has changed at once; the report waits for the event loop, as a click's does.
+    // The move is made and counted at once; the question waits for the event loop, as a
+    // click's does.
     QCOMPARE(boardText(board), after);
-    QCOMPARE(movedSpy.size() + askedSpy.size(), 0);
-    QCoreApplication::processEvents();
     QCOMPARE(movedSpy.size(), moves);
+    QCOMPARE(askedSpy.size(), 0);
+    QCoreApplication::processEvents();
     QCOMPARE(askedSpy.size(), asked);
     QCOMPARE(shownBoard(*m_view), after);
-    QCOMPARE(board.isScrambled(), inGame);
+    QCOMPARE(m_session->isPlaying(), inGame);
 }
 
 void TestBoardView::glideStartsWhereTheMoveBegan_data() {
@@ -906,10 +951,11 @@ void TestBoardView::glideStartsWhereTheMoveBegan() {
     Board &board = *m_board;
     board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
     QVERIFY(arrange(board, before));
+    m_session->startGame(); // a game on the arranged board
     BoardView still(&board);
     const Cell blankBefore = board.position(board.blankHome());
     m_view->setAnimated(true);
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
 
     play(*m_view, input);
     QCOMPARE(boardText(board), after);
@@ -986,9 +1032,10 @@ void TestBoardView::inputDuringGlideIsHandledAtOnce() {
     Board &board = *m_board;
     board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
     QVERIFY(arrange(board, before));
+    m_session->startGame(); // a game on the arranged board
     BoardView still(&board);
     m_view->setAnimated(true);
-    QSignalSpy moved(m_view.get(), &BoardView::pieceMoved);
+    QSignalSpy moved(m_session.get(), &GameSession::moved);
 
     play(*m_view, first);
     const QString between = boardText(board);
@@ -1019,7 +1066,7 @@ void TestBoardView::glideEndsWhenTheBoardChanges() {
     for (const auto &[name, change] : changes) {
         board.loadNumbered(4, 4);
         board.reset();
-        board.setScrambled(true);
+        m_session->startGame();
         m_view->setAnimated(true);
         clickCell(*m_view, QPoint(0, 3));
         QVERIFY2(m_view->isGliding(), name);
@@ -1055,7 +1102,7 @@ void TestBoardView::glideStaysWithinItsSegment() {
     else
         board.loadFromImage(noisePicture(4 * 37, 4 * 23), 4, 4);
     board.reset();
-    board.setScrambled(true);
+    m_session->startGame();
     BoardView still(&board);
     for (BoardView *view : {static_cast<BoardView *>(m_view.get()), &still})
         if (fitted) {
