@@ -6,6 +6,31 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The switches by their stored names, with the field each fills and its default: written here
+// apart from the store's own table, so a row of that table on the wrong field shows.
+struct Switch {
+    const char *name;
+    bool Settings::*field;
+    bool byDefault;
+};
+constexpr Switch switches[] = {
+    {"SoundOn", &Settings::soundOn, true},
+    {"MusicOn", &Settings::musicOn, false},
+    {"FitToWindow", &Settings::fitToWindow, false},
+    {"Animate", &Settings::animate, true},
+};
+
+const Switch &switchNamed(const QByteArray &name) {
+    for (const Switch &s : switches)
+        if (name == s.name)
+            return s;
+    qFatal("no switch named %s", name.constData());
+}
+
+} // namespace
+
 // Every test gets its own settings folder, so nothing reaches the user's own settings and no
 // test sees another's file.
 class TestSettings : public QObject {
@@ -20,13 +45,10 @@ private slots:
     void countsClampedIntoBoardLimits_data();
     void countsClampedIntoBoardLimits();
     void saveWritesEveryValue();
-    void fitToWindowReadFromStore_data();
-    void fitToWindowReadFromStore();
-    void fitToWindowRoundTrips_data();
-    void fitToWindowRoundTrips();
-    void nonZeroBooleanSavedAsOne();
-    void animateStoredUnderItsName_data();
-    void animateStoredUnderItsName();
+    void switchReadFromStore_data();
+    void switchReadFromStore();
+    void switchRoundTrips_data();
+    void switchRoundTrips();
     void musicFileRoundTrips_data();
     void musicFileRoundTrips();
     void unwritableStoreFailsQuietly();
@@ -203,82 +225,93 @@ void TestSettings::saveWritesEveryValue() {
     QCOMPARE(back.animate, false);
 }
 
-void TestSettings::fitToWindowReadFromStore_data() {
-    QTest::addColumn<QByteArray>("conf");
-    QTest::addColumn<bool>("fit");
-    QTest::newRow("nothing stored") << QByteArray() << false;
-    QTest::newRow("on") << QByteArray("FitToWindow=1\n") << true;
-    QTest::newRow("off") << QByteArray("FitToWindow=0\n") << false;
-    QTest::newRow("any non-zero") << QByteArray("FitToWindow=-3\n") << true;
-    QTest::newRow("text is no switch") << QByteArray("FitToWindow=True\n") << false;
-    QTest::newRow("empty") << QByteArray("FitToWindow=\n") << false;
-    // The switch has a name of its own: the other values do not turn it on.
-    QTest::newRow("others on") << QByteArray("SoundOn=1\nMusicOn=1\n") << false;
+void TestSettings::switchReadFromStore_data() {
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<QByteArray>("conf"); // what the store holds
+    QTest::addColumn<bool>("expected");
+    // Every switch reads its own name, and has its own default.
+    for (const Switch &s : switches) {
+        const QByteArray name = s.name;
+        QTest::addRow("%s: nothing stored", s.name) << name << QByteArray() << s.byDefault;
+        QTest::addRow("%s: on", s.name) << name << name + "=1\n" << true;
+        QTest::addRow("%s: off", s.name) << name << name + "=0\n" << false;
+    }
+    QTest::newRow("FitToWindow: any non-zero")
+        << QByteArray("FitToWindow") << QByteArray("FitToWindow=-3\n") << true;
+    QTest::newRow("FitToWindow: text is no switch")
+        << QByteArray("FitToWindow") << QByteArray("FitToWindow=True\n") << false;
+    QTest::newRow("FitToWindow: empty")
+        << QByteArray("FitToWindow") << QByteArray("FitToWindow=\n") << false;
+    QTest::newRow("Animate: text is no switch")
+        << QByteArray("Animate") << QByteArray("Animate=False\n") << true;
+    // The other switches' values do not turn it on or off.
+    QTest::newRow("FitToWindow: others on")
+        << QByteArray("FitToWindow") << QByteArray("SoundOn=1\nMusicOn=1\n") << false;
+    QTest::newRow("Animate: another switch's value is not its")
+        << QByteArray("Animate") << QByteArray("SoundOn=0\n") << true;
 }
 
-void TestSettings::fitToWindowReadFromStore() {
+void TestSettings::switchReadFromStore() {
+    QFETCH(QByteArray, setting);
     QFETCH(QByteArray, conf);
-    QFETCH(bool, fit);
+    QFETCH(bool, expected);
     writeConf(conf);
     Settings data;
     data.load();
-    QCOMPARE(data.fitToWindow, fit);
+    QCOMPARE(data.*switchNamed(setting).field, expected);
+    // Nor does it turn another switch on or off.
+    for (const Switch &other : switches)
+        if (!conf.contains(QByteArray(other.name) + '='))
+            QCOMPARE(data.*other.field, other.byDefault);
 }
 
-void TestSettings::fitToWindowRoundTrips_data() {
-    QTest::addColumn<bool>("fit");
-    QTest::newRow("on") << true;
-    QTest::newRow("off") << false;
-}
-
-void TestSettings::fitToWindowRoundTrips() {
-    QFETCH(bool, fit);
-    Settings data;
-    data.load();
-    data.fitToWindow = fit;
-    data.save();
-    QCOMPARE(rawStore().value("FitToWindow").toString(), QString(fit ? "1" : "0"));
-    Settings back;
-    back.load();
-    QCOMPARE(back.fitToWindow, fit);
-    QCOMPARE(back.soundOn, true); // the other values kept their defaults
-    QCOMPARE(back.columns, 4);
-}
-
-void TestSettings::nonZeroBooleanSavedAsOne() {
-    writeConf("SoundOn=5\n");
-    Settings data;
-    data.load();
-    QCOMPARE(data.soundOn, true);
-    data.save();
-    QCOMPARE(rawStore().value("SoundOn").toString(), QStringLiteral("1"));
-}
-
-void TestSettings::animateStoredUnderItsName_data() {
+void TestSettings::switchRoundTrips_data() {
+    QTest::addColumn<QByteArray>("setting");
     QTest::addColumn<QByteArray>("conf"); // what the store holds before the load
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("missing: on") << QByteArray() << true;
-    QTest::newRow("off") << QByteArray("Animate=0\n") << false;
-    QTest::newRow("on") << QByteArray("Animate=1\n") << true;
-    QTest::newRow("text is no switch") << QByteArray("Animate=False\n") << true;
-    QTest::newRow("another switch's value is not its") << QByteArray("SoundOn=0\n") << true;
+    QTest::addColumn<bool>("saved"); // the value set before the save
+    auto keptAndTurned = [](const char *setting, const char *what, const QByteArray &conf,
+                            bool loaded) {
+        for (const bool saved : {loaded, !loaded})
+            QTest::addRow("%s: %s, %s", setting, what,
+                          saved == loaded ? "kept"
+                          : saved         ? "turned on"
+                                          : "turned off")
+                << QByteArray(setting) << conf << loaded << saved;
+    };
+    for (const Switch &s : switches)
+        keptAndTurned(s.name, "nothing stored", QByteArray(), s.byDefault);
+    QTest::newRow("SoundOn: any non-zero saved as one")
+        << QByteArray("SoundOn") << QByteArray("SoundOn=5\n") << true << true;
+    keptAndTurned("Animate", "off", "Animate=0\n", false);
+    keptAndTurned("Animate", "on", "Animate=1\n", true);
+    keptAndTurned("Animate", "text is no switch", "Animate=False\n", true);
+    keptAndTurned("Animate", "another switch's value is not its", "SoundOn=0\n", true);
 }
 
-// The glide's switch beside the older values: read, written back as stored, and read again.
-void TestSettings::animateStoredUnderItsName() {
+// A switch is written back under its own name as 0 or 1, whatever the store held, and reads
+// back as saved; the values not touched keep their defaults.
+void TestSettings::switchRoundTrips() {
+    QFETCH(QByteArray, setting);
     QFETCH(QByteArray, conf);
     QFETCH(bool, loaded);
+    QFETCH(bool, saved);
+    const Switch &changed = switchNamed(setting);
     writeConf(conf);
     Settings data;
     data.load();
-    QCOMPARE(data.animate, loaded);
+    QCOMPARE(data.*changed.field, loaded);
+    data.*changed.field = saved;
     data.save();
-    QCOMPARE(rawStore().value("Animate").toString(), QString::number(int(loaded)));
-    data.animate = !loaded;
-    data.save();
+    QCOMPARE(rawStore().value(QString::fromLatin1(setting)).toString(), QString(saved ? "1" : "0"));
+
     Settings back;
     back.load();
-    QCOMPARE(back.animate, !loaded);
+    QCOMPARE(back.*changed.field, saved);
+    for (const Switch &other : switches)
+        if (&other != &changed && !conf.contains(QByteArray(other.name) + '='))
+            QCOMPARE(back.*other.field, other.byDefault);
+    QCOMPARE(back.columns, 4);
 }
 
 void TestSettings::musicFileRoundTrips_data() {
