@@ -5,7 +5,6 @@
 #include "BestScoresWindow.h"
 #include "BoardView.h"
 #include "Commands.h"
-#include "GameSound.h"
 #include "GridSizeDialog.h"
 #include "HelpWindow.h"
 #include "MusicPlayer.h"
@@ -25,9 +24,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -43,7 +40,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -90,6 +86,9 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     setAcceptDrops(true); // a picture file dropped on the window opens as the new puzzle
 
     createCommands();
+    m_audio = std::make_unique<GameAudio>(
+        this, AudioCommands{soundOnAction, musicOnAction, musicFileAction}, m_files.musicFolder,
+        m_files.defaultMusic);
 
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
@@ -155,13 +154,9 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_columns = m_settings.columns;
     m_rows = m_settings.rows;
     m_board->setBlankColour(m_settings.backColor.toRgb());
-    m_soundOn = m_settings.soundOn;
-    m_musicOn = m_settings.musicOn;
-    m_musicFile = m_settings.musicFile;
+    m_audio->restore(m_settings.soundOn, m_settings.musicOn, m_settings.musicFile);
     animateMovesAction->setChecked(m_settings.animate);
     m_boardView->setAnimated(m_settings.animate);
-    if (m_musicFile.isEmpty())
-        m_musicFile = QDir::toNativeSeparators(m_files.defaultMusic);
     fitToWindowAction->setChecked(m_settings.fitToWindow);
     toggleFitToWindow();
     m_scores = std::make_unique<ScoreTable>(m_files.scoreFile);
@@ -172,10 +167,8 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
 
 MainWindow::~MainWindow() {
     saveSettings();
-    // The settings first, then the music; the player goes before the sound device closes.
-    if (m_music)
-        m_music->close();
-    m_music.reset();
+    // The settings first, then the music and the sound.
+    m_audio.reset();
 }
 
 void MainWindow::createCommands() {
@@ -202,9 +195,9 @@ void MainWindow::createCommands() {
         {"showThumbnailAction", OptionsMenu, false, sShowThumbnailText, sShowThumbnailTip, {},                         true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
         {"gridSizeAction",      OptionsMenu, true,  sGridSizeText,      sGridSizeTip,      {},                         false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
         {"blankColourAction",   OptionsMenu, false, sBlankColourText,   sBlankColourTip,   {},                         false, run(&MainWindow::chooseBlankColour), &blankColourAction},
-        {"musicFileAction",     OptionsMenu, false, sMusicFileText,     sMusicFileTip,     {},                         false, run(&MainWindow::chooseMusic),       &musicFileAction},
-        {"soundOnAction",       OptionsMenu, true,  sSoundOnText,       sSoundOnTip,       {},                         true,  run(&MainWindow::toggleSound),       &soundOnAction},
-        {"musicOnAction",       OptionsMenu, false, sMusicOnText,       sMusicOnTip,       {},                         true,  run(&MainWindow::toggleMusic),       &musicOnAction},
+        {"musicFileAction",     OptionsMenu, false, sMusicFileText,     sMusicFileTip,     {},                         false, [this] { m_audio->chooseMusic(); },  &musicFileAction},
+        {"soundOnAction",       OptionsMenu, true,  sSoundOnText,       sSoundOnTip,       {},                         true,  [this] { m_audio->toggleSound(); },  &soundOnAction},
+        {"musicOnAction",       OptionsMenu, false, sMusicOnText,       sMusicOnTip,       {},                         true,  [this] { m_audio->toggleMusic(); },  &musicOnAction},
         {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesText,  sAnimateMovesTip,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
         {"fitToWindowAction",   OptionsMenu, false, sFitToWindowText,   sFitToWindowTip,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
         {"hintAction",          OptionsMenu, true,  sHintText,          sHintTip,          Keys(Qt::Key_H),            false, run(&MainWindow::showSolverHint),    &hintAction},
@@ -234,15 +227,8 @@ void MainWindow::setSecondaryWindows(const SecondaryWindows &windows) {
                 [this] { showThumbnailAction->setChecked(false); });
 }
 
-void MainWindow::setSound(std::unique_ptr<GameSound> sound) {
-    m_sound = std::move(sound);
-}
-
 void MainWindow::setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
-    m_music = std::move(player);
-    if (m_music)
-        connect(m_music.get(), &MusicPlayer::finished, this,
-                [this] { m_music->playAgainIfOn(m_musicOn); });
+    m_audio->setMusicPlayer(std::move(player));
 }
 
 bool MainWindow::event(QEvent *event) {
@@ -257,8 +243,6 @@ bool MainWindow::event(QEvent *event) {
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
-        QTimer::singleShot(0, this, &MainWindow::lookForSound);
     // The play area scrolls as far as the board reaches.
     if (watched == m_boardView && event->type() == QEvent::Resize)
         m_playField->setMinimumSize(m_boardView->geometry().right() + 1,
@@ -292,59 +276,19 @@ void MainWindow::showEvent(QShowEvent *event) {
 }
 
 void MainWindow::onFirstShow() {
-    // Looking for the sound device can take a tenth of a second, or find none: the window shows
-    // its first puzzle at once, the search starts once the window is on screen, and the sound
-    // settles as soon as its answer is in.
-    if (QWindow *window = windowHandle())
-        window->installEventFilter(this);
-    else
-        lookForSound();
+    m_audio->startWhenOnScreen();
     openNumberedTiles();
     m_boardView->setFocus(Qt::OtherFocusReason);
     m_firstShow = false;
-}
-
-void MainWindow::lookForSound() {
-    if (m_soundLookedFor)
-        return;
-    m_soundLookedFor = true;
-    if (m_sound)
-        m_sound->openAsync(this, [this] { startAudio(); });
-    else
-        startAudio();
-}
-
-void MainWindow::startAudio() {
-    if (!m_sound || !m_sound->hasOutput()) {
-        m_soundOn = false;
-        m_musicOn = false;
-        soundOnAction->setEnabled(false);
-        musicOnAction->setEnabled(false);
-        musicFileAction->setEnabled(false);
-    } else
-        startMusic();
-    soundOnAction->setChecked(m_soundOn);
-    musicOnAction->setChecked(m_musicOn);
-    m_soundSettled = true;
-}
-
-// A stored file that cannot be played leaves the music silent, with no message.
-void MainWindow::startMusic() {
-    if (!m_music || !m_music->open(m_musicFile))
-        return;
-    if (m_musicOn) {
-        m_music->rewind();
-        m_music->play();
-    }
 }
 
 void MainWindow::saveSettings() {
     m_settings.columns = m_columns;
     m_settings.rows = m_rows;
     m_settings.backColor = BgrColor::fromRgb(m_board->blankColour());
-    m_settings.soundOn = m_soundOn;
-    m_settings.musicOn = m_musicOn;
-    m_settings.musicFile = m_musicFile;
+    m_settings.soundOn = m_audio->soundOn();
+    m_settings.musicOn = m_audio->musicOn();
+    m_settings.musicFile = m_audio->musicFile();
     m_settings.fitToWindow = fitToWindowAction->isChecked();
     m_settings.animate = animateMovesAction->isChecked();
     m_settings.save();
@@ -379,15 +323,13 @@ void MainWindow::onStateChanged() {
 // A move of the player's, by the board or by Undo: it clicks, and drops the solver's answer
 // still to come.
 void MainWindow::onMoved() {
-    if (m_soundOn && m_sound)
-        m_sound->playClick();
+    m_audio->playClick();
     stopSolver();
     updateCommands();
 }
 
 void MainWindow::finishSolvedGame() {
-    if (m_soundOn && m_sound)
-        m_sound->playClap();
+    m_audio->playClap();
     m_lastResult = m_session->result(QDateTime::currentDateTime());
     const BestKind kind = m_session->bestKind(*m_scores, m_lastResult);
     if (kind == BestKind::None) {
@@ -407,8 +349,7 @@ void MainWindow::tellScoreNotSaved() {
     if (m_scoreNotSavedTold)
         return;
     m_scoreNotSavedTold = true;
-    if (m_soundOn && m_sound)
-        m_sound->beep(Beep::Error);
+    m_audio->beep(Beep::Error);
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
                     text(sScoreNotSaved).arg(m_scores->saveError()), QMessageBox::Ok, this);
     box.setObjectName("scoreNotSaved");
@@ -417,8 +358,7 @@ void MainWindow::tellScoreNotSaved() {
 }
 
 void MainWindow::onScrambleAsked() {
-    if (m_soundOn && m_sound)
-        m_sound->beep(Beep::Question);
+    m_audio->beep(Beep::Question);
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
                     text(sAskScramble), QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("askScramble");
@@ -497,8 +437,7 @@ void MainWindow::showOpenError(const QString &fileName) {
 }
 
 void MainWindow::showError(const QString &name, const QString &message) {
-    if (m_soundOn && m_sound)
-        m_sound->beep(Beep::Error);
+    m_audio->beep(Beep::Error);
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
                     QMessageBox::Ok, this);
     box.setObjectName(name);
@@ -614,76 +553,7 @@ void MainWindow::toggleAnimation() {
     m_boardView->setAnimated(animateMovesAction->isChecked());
 }
 
-// --- Sound and music ---
-
-void MainWindow::toggleSound() {
-    m_soundOn = soundOnAction->isChecked();
-}
-
-// Music on always starts the piece again from its beginning.
-void MainWindow::toggleMusic() {
-    m_musicOn = musicOnAction->isChecked();
-    if (!m_music)
-        return;
-    if (m_musicOn) {
-        m_music->rewind();
-        m_music->play();
-    } else {
-        m_music->stop();
-    }
-}
-
-// The filters as the string table holds them, "name|patterns|name|patterns...", with the
-// patterns split by ';'.
-static QList<QPair<QString, QStringList>> musicFilters() {
-    const QStringList parts = text(sMusicFilters).split(QLatin1Char('|'));
-    QList<QPair<QString, QStringList>> filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters.append({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
-    return filters;
-}
-
-void MainWindow::chooseMusic() {
-    QFileDialog dialog(this, QString(), m_files.musicFolder);
-    dialog.setObjectName("musicDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // The filter names keep their own spelling ("Midi files (*.mid;*.rmi;*.midi)"), which Qt's
-    // dialog cannot read as patterns: the list is filtered by the patterns behind each name.
-    const auto filters = musicFilters();
-    QStringList names;
-    for (const auto &filter : filters)
-        names << filter.first;
-    dialog.setNameFilters(names);
-    auto applyPatterns = [&dialog, filters](const QString &name) {
-        for (const auto &filter : filters)
-            if (filter.first == name)
-                if (auto *model = dialog.findChild<QFileSystemModel *>())
-                    model->setNameFilters(filter.second);
-    };
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, applyPatterns);
-    if (!names.isEmpty()) {
-        dialog.selectNameFilter(names.first());
-        applyPatterns(names.first());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return; // the music goes on undisturbed
-    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
-    if (!m_music)
-        return;
-    m_music->close();
-    if (m_music->open(chosen)) {
-        m_musicFile = chosen;
-    } else {
-        showOpenError(chosen);
-        m_music->open(m_musicFile); // the previous music, from its beginning
-    }
-    if (m_musicOn && m_music->isOpen()) {
-        m_music->rewind();
-        m_music->play();
-    }
-}
+// --- Help ---
 
 void MainWindow::showHelp() {
     if (!m_help) {
@@ -718,8 +588,7 @@ void MainWindow::createSolver() {
     connect(m_solver, &SolverAssistant::solutionFound, this, &MainWindow::onSolutionFound);
     connect(m_solver, &SolverAssistant::searchFailed, this, [this] {
         solverAnswered();
-        if (m_soundOn && m_sound)
-            m_sound->beep(Beep::Error);
+        m_audio->beep(Beep::Error);
     });
     connect(m_solver, &SolverAssistant::searchDropped, this, &MainWindow::solverAnswered);
 }
@@ -776,8 +645,7 @@ void MainWindow::solvePuzzle() {
     }
     if (!m_session->isPlaying())
         return;
-    if (m_soundOn && m_sound)
-        m_sound->beep(Beep::Question);
+    m_audio->beep(Beep::Question);
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text(sAskSolve),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("askSolve");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Board.h"
+#include "GameAudio.h"
 #include "GameSession.h"
 #include "ScoreTable.h"
 #include "Settings.h"
@@ -23,7 +24,6 @@ class SolvedDialog;
 class ThumbnailWindow;
 class GridSizeDialog;
 class BestScoresWindow;
-class GameSound;
 class HelpWindow;
 class MusicPlayer;
 class SolverAssistant;
@@ -67,10 +67,10 @@ public:
     // Hands over the secondary windows; the program entry calls it right after creating them.
     void setSecondaryWindows(const SecondaryWindows &windows);
     const SecondaryWindows &secondaryWindows() const { return m_windows; }
-    void setSound(std::unique_ptr<GameSound> sound);
+    void setSound(std::unique_ptr<GameSound> sound) { m_audio->setSound(std::move(sound)); }
     // The background music; opened once the sound device has answered.
     void setMusicPlayer(std::unique_ptr<MusicPlayer> player);
-    MusicPlayer *musicPlayer() const { return m_music.get(); }
+    MusicPlayer *musicPlayer() const { return m_audio->musicPlayer(); }
 
     // Read access for whoever drives the window (the tests among them).
     Board *board() const { return m_board; }
@@ -87,11 +87,11 @@ public:
     qint64 playTime() const { return m_session->seconds(); }
     const PuzzleKey &currentKey() const { return m_session->key(); }
     const ScoreRecord &lastResult() const { return m_lastResult; }
-    bool soundOn() const { return m_soundOn; }
-    bool musicOn() const { return m_musicOn; }
+    bool soundOn() const { return m_audio->soundOn(); }
+    bool musicOn() const { return m_audio->musicOn(); }
     // Whether the sound start-up has finished: the device answered, or there is none.
-    bool soundSettled() const { return m_soundSettled; }
-    const QString &musicFile() const { return m_musicFile; }
+    bool soundSettled() const { return m_audio->settled(); }
+    const QString &musicFile() const { return m_audio->musicFile(); }
     // The solver behind Hint and Solve; its tables are kept in GameFiles::solverCache.
     SolverAssistant *solverAssistant() const { return m_solver; }
     // Whether Hint or Solve is waiting for the solver ("Thinking..." in the status bar).
@@ -121,9 +121,6 @@ public slots:
     void toggleFitToWindow();
     void chooseGridSize();
     void chooseBlankColour();
-    void toggleSound();
-    void toggleMusic();
-    void chooseMusic();
     void showHelp();
     void toggleAnimation();
     void openHomePage();
@@ -149,8 +146,6 @@ private:
     void onMoved();
     void followBlank();
     void onFirstShow();
-    void lookForSound();
-    void startAudio();
     void saveSettings();
     void showStatusTip(const QString &tip);
     void showStatus();
@@ -165,8 +160,6 @@ private:
     // Chooses a picture with the picture dialog; empty when the player cancels.
     QString choosePicture();
 
-    void startMusic();
-
     void createSolver();
     void createStopKey();
     // Starts a search for the hint, or for the whole way home.
@@ -178,8 +171,7 @@ private:
 
     GameFiles m_files;
     SecondaryWindows m_windows;
-    std::unique_ptr<GameSound> m_sound;
-    std::unique_ptr<MusicPlayer> m_music; // after m_sound: it must go before the device closes
+    std::unique_ptr<GameAudio> m_audio;
     HelpWindow *m_help = nullptr;
     SolverAssistant *m_solver = nullptr;
 
@@ -196,12 +188,7 @@ private:
     int m_columns = 4;
     int m_rows = 4;
     bool m_firstShow = true;
-    bool m_soundLookedFor = false;
-    bool m_soundSettled = false;
     bool m_numberedTiles = false;
     ScoreRecord m_lastResult{};
     bool m_scoreNotSavedTold = false;
-    bool m_soundOn = false;
-    bool m_musicOn = false;
-    QString m_musicFile;
 };

@@ -30,6 +30,43 @@ bool modalWatchersDone() {
     return true;
 }
 
+// A sound device that only tells when it closes.
+class ClosingSound final : public GameSound {
+public:
+    explicit ClosingSound(QStringList *log) : m_log(log) {}
+    ~ClosingSound() override { m_log->append("device closed"); }
+    bool hasOutput() const override { return true; }
+    void playClick() override {}
+    void playClap() override {}
+    void beep(Beep) override {}
+
+private:
+    QStringList *m_log;
+};
+
+// A player that only tells when its piece closes and when it goes.
+class ClosingPlayer final : public MusicPlayer {
+public:
+    explicit ClosingPlayer(QStringList *log) : m_log(log) {}
+    ~ClosingPlayer() override { m_log->append("player gone"); }
+    bool open(const QString &) override { return m_open = true; }
+    void close() override {
+        if (m_open)
+            m_log->append("music closed");
+        m_open = false;
+    }
+    bool isOpen() const override { return m_open; }
+    bool rewind() override { return m_open; }
+    bool play() override { return m_open; }
+    bool stop() override { return m_open; }
+    bool isStopped() const override { return true; }
+    QString errorString() const override { return {}; }
+
+private:
+    QStringList *m_log;
+    bool m_open = false;
+};
+
 } // namespace
 
 class TestMusicCommands : public MainFixture {
@@ -176,19 +213,21 @@ private slots:
             writeFile("Music/bad.wav", riff("WAVE", chunk("fmt ", fmtBody(1, 0, 22050, 2, 16))));
         auto main = makeWindow();
         SilentMusicPlayer *music = player(*main);
-        QString message;
+        QString message, name;
         whenModal([&](QDialog *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             dialog->findChild<QLineEdit *>("fileNameEdit")->setText("bad.wav");
             // The error box comes next, from inside the command.
             whenModal([&](QDialog *box) {
                 message = qobject_cast<QMessageBox *>(box)->text();
+                name = box->objectName();
                 box->accept();
             });
             QMetaObject::invokeMethod(dialog, "accept");
         });
         main->musicFileAction->trigger();
         QCOMPARE(message, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(bad)));
+        QCOMPARE(name, QString("unableToOpen")); // the same box as for a picture
         QVERIFY(m_sounds.contains("beep-error"));
         QCOMPARE(music->fileName(), QDir::toNativeSeparators(programDir() + "Music/lumo.mid"));
         QVERIFY(!music->isStopped());
@@ -202,6 +241,21 @@ private slots:
         QVERIFY(!player(*main)->isOpen());
         QVERIFY(!main->musicFileAction->isEnabled());
         QVERIFY(!main->musicOnAction->isChecked());
+    }
+
+    // The music player must go before the sound device it plays on closes.
+    void closingTheWindowClosesTheMusicBeforeTheDevice() {
+        QStringList log;
+        {
+            auto main = std::make_unique<MainWindow>(programDir());
+            main->setSound(std::make_unique<ClosingSound>(&log));
+            main->setMusicPlayer(std::make_unique<ClosingPlayer>(&log));
+            main->show();
+            QVERIFY(QTest::qWaitFor([&] { return main->soundSettled(); }));
+            QVERIFY(main->musicPlayer()->isOpen());
+            QVERIFY(log.isEmpty());
+        }
+        QCOMPARE(log, (QStringList{"music closed", "player gone", "device closed"}));
     }
 
     void f1OpensHelpOnItsContents() {
