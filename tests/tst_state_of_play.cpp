@@ -1,0 +1,325 @@
+// The state of play in the real main window: each input and command in each state (no game,
+// playing, solved, the computer's way home), and the faults that a split state once let through.
+#include "MainFixture.h"
+#include "BestScoresWindow.h"
+#include "SolverAssistant.h"
+
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QUrl>
+
+using State = GameSession::State;
+
+namespace {
+
+enum class Input { Click, Key, Undo, Hint, Solve, NewGame, Scramble, OpenImage, GridSize, Drop };
+
+// Where every piece stands, by home cell.
+std::vector<int> arrangement(const Board &board) {
+    return SolverAssistant::positionOf(board).pieceAt;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GameSession::State)
+Q_DECLARE_METATYPE(Input)
+
+class StateOfPlayTest : public MainFixture {
+    Q_OBJECT
+
+    QTemporaryDir m_tables; // the solver's tables, built once for the run
+
+    // A 3 x 3 game of numbered tiles, its deal fixed.
+    std::unique_ptr<MainWindow> makeGame() {
+        {
+            auto stored = storedSettings();
+            stored->setValue("NbPceX", 3);
+            stored->setValue("NbPceY", 3);
+        }
+        auto main = makeWindow();
+        main->solverAssistant()->setCacheFolder(m_tables.path());
+        main->board()->setSeedSource([] { return 97u; });
+        return main;
+    }
+
+    QString picture() const {
+        const QString path = programDir() + "hills.bmp";
+        QImage image(90, 60, QImage::Format_RGB32);
+        image.fill(qRgb(40, 120, 60));
+        if (!QFile::exists(path))
+            image.save(path);
+        return path;
+    }
+
+    static Cell besideBlank(const MainWindow &main) {
+        const Cell blank = main.board()->position(main.board()->blankHome());
+        return {blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y};
+    }
+
+    // The window on screen and in front, so its shortcuts reach it.
+    static bool activate(MainWindow &main) {
+        main.activateWindow();
+        return QTest::qWaitForWindowActive(&main);
+    }
+
+    static void clickCell(MainWindow &main, Cell cell) {
+        BoardView *view = main.boardView();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(cell).center());
+    }
+
+    // Brings the window into state, the way a player does.
+    void bringInto(MainWindow &main, State state) {
+        switch (state) {
+        case State::NoGame:
+            break;
+        case State::Playing:
+            main.scrambleAction->trigger();
+            clickCell(main, besideBlank(main));
+            QCOMPARE(main.moveCount(), 1);
+            break;
+        case State::Solved: {
+            startFromHome(main);
+            const int x = main.columns() - 2, y = main.rows() - 1;
+            acceptNewBestThenCloseScores("Ann");
+            click(main, x, y);
+            click(main, x, y);
+            QTRY_VERIFY(m_sounds.contains("clap"));
+            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+            QTRY_VERIFY(!main.secondaryWindows().bestScores->isVisible());
+            break;
+        }
+        case State::Replaying:
+            bringInto(main, State::Playing);
+            main.session()->setReplayInterval(60'000); // no click of the way home comes
+            whenModal([](QDialog *box) {
+                qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+            });
+            main.solveAction->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(main.session()->isReplaying(), 20000);
+            break;
+        }
+        QCOMPARE(main.session()->state(), state);
+    }
+
+    // Gives the input; answers No to any question it asks, and tells whether one came.
+    bool give(MainWindow &main, Input input) {
+        bool asked = false;
+        whenModal([&asked](QDialog *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                asked = true;
+                box->button(QMessageBox::No)->click();
+            } else if (dialog->objectName() == "GridSizeDialog") {
+                dialog->findChild<QSpinBox *>("columnsSpin")->setValue(4);
+                dialog->findChild<QSpinBox *>("rowsSpin")->setValue(4);
+                dialog->findChild<QPushButton *>("okButton")->click();
+            } else {
+                dialog->reject();
+            }
+        }, 50);
+        switch (input) {
+        case Input::Click:
+            clickCell(main, besideBlank(main));
+            break;
+        case Input::Key: // the arrow that slides the piece beside the blank
+            QTest::keyClick(main.boardView(),
+                            besideBlank(main).x < main.board()->position(main.board()->blankHome()).x
+                                ? Qt::Key_Right
+                                : Qt::Key_Left);
+            break;
+        case Input::Undo:
+            main.undoMoveAction->trigger();
+            break;
+        case Input::Hint:
+            main.hintAction->trigger();
+            break;
+        case Input::Solve:
+            main.solveAction->trigger();
+            break;
+        case Input::NewGame:
+            main.newGameAction->trigger();
+            break;
+        case Input::Scramble:
+            main.scrambleAction->trigger();
+            break;
+        case Input::OpenImage:
+            main.openPictureFile(picture());
+            break;
+        case Input::GridSize:
+            main.gridSizeAction->trigger();
+            break;
+        case Input::Drop: {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(picture())});
+            BoardView *view = main.boardView();
+            const QPoint at = view->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &drop);
+            break;
+        }
+        }
+        // Whatever the input queued (a question, the opening of a dropped file) has its turn; a
+        // question is answered inside it.
+        QCoreApplication::processEvents();
+        cancelPendingModals();
+        return asked;
+    }
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    void eachInputInEachState_data();
+    void eachInputInEachState();
+    void undoDuringTheWayHomeDoesNothing();
+    void escapeStopsTheWayHomeWhereItStands();
+    void stopSolvingIsTheSolveCommandWhileTheWayHomePlays();
+};
+
+void StateOfPlayTest::eachInputInEachState_data() {
+    QTest::addColumn<State>("state");
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<State>("after");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("boardMoves"); // the arrangement or the board itself changes
+    QTest::addColumn<bool>("asks");       // a question (scramble or solve) is put
+    QTest::addColumn<bool>("thinks");     // the solver is asked
+
+    const struct {
+        const char *name;
+        State state;
+    } states[] = {{"no game", State::NoGame},
+                  {"playing", State::Playing},
+                  {"solved", State::Solved},
+                  {"replaying", State::Replaying}};
+    for (const auto &s : states) {
+        const State at = s.state;
+        const bool playing = at == State::Playing, replaying = at == State::Replaying;
+        const bool ended = at == State::NoGame || at == State::Solved;
+        const bool home = ended; // the board is home in both
+        // The moves of the game brought into the state: one, or the two that solved it.
+        const int before = at == State::NoGame ? 0 : at == State::Solved ? 2 : 1;
+        const int moved = before + int(playing);
+        auto row = [&](const char *input) -> QTestData & {
+            return QTest::addRow("%s: %s", s.name, input);
+        };
+        row("click") << at << Input::Click << at << moved << playing << ended << false;
+        row("key") << at << Input::Key << at << moved << playing << ended << false;
+        row("undo") << at << Input::Undo << at << moved << playing << false << false;
+        row("hint") << at << Input::Hint << at << before << false << false << playing;
+        // Solve asks within a game (answered No here), and stops the way home while it plays.
+        row("solve") << at << Input::Solve << (replaying ? State::NoGame : at) << before << false
+                     << playing << false;
+        // A new deal, game or board starts from nothing, whatever came before.
+        row("new game") << at << Input::NewGame << State::NoGame << 0 << !home << false << false;
+        row("scramble") << at << Input::Scramble << State::Playing << 0 << true << false << false;
+        row("open image") << at << Input::OpenImage << State::NoGame << 0 << true << false
+                          << false;
+        row("number of pieces") << at << Input::GridSize << State::NoGame << 0 << true << false
+                                << false;
+        row("dropped picture") << at << Input::Drop << State::NoGame << 0 << true << false
+                               << false;
+    }
+}
+
+void StateOfPlayTest::eachInputInEachState() {
+    QFETCH(State, state);
+    QFETCH(Input, input);
+    QFETCH(State, after);
+    QFETCH(int, moves);
+    QFETCH(bool, boardMoves);
+    QFETCH(bool, asks);
+    QFETCH(bool, thinks);
+
+    auto main = makeGame();
+    bringInto(*main, state);
+    const std::vector<int> before = arrangement(*main->board());
+    const QSize size = main->board()->pixelSize();
+    QSignalSpy hints(main->solverAssistant(), &SolverAssistant::hintFound);
+
+    const bool asked = give(*main, input);
+    QCOMPARE(asked, asks);
+    QCOMPARE(main->session()->state(), after);
+    QCOMPARE(arrangement(*main->board()) != before || main->board()->pixelSize() != size,
+             boardMoves);
+    QCOMPARE(main->solverThinking() || !hints.isEmpty(), thinks);
+    QCOMPARE(main->moveCount(), moves);
+    // The commands follow the state they leave.
+    QCOMPARE(main->undoMoveAction->isEnabled(), main->session()->canUndo());
+    QCOMPARE(main->hintAction->isEnabled(), after == State::Playing);
+    QCOMPARE(main->solveAction->isEnabled(),
+             after == State::Playing || after == State::Replaying);
+    QCOMPARE(main->clockRunning(), after == State::Playing && moves > 0);
+}
+
+// Ctrl+Z while the way home plays: the computer's moves are not the player's to take back, the
+// count stays, and the way home goes on to the end, the clock stopped and no game left behind.
+void StateOfPlayTest::undoDuringTheWayHomeDoesNothing() {
+    auto main = makeGame();
+    bringInto(*main, State::Playing);
+    main->session()->setReplayInterval(100);
+    whenModal([](QDialog *box) {
+        qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+    });
+    main->solveAction->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(main->session()->isReplaying(), 20000);
+    QVERIFY(activate(*main)); // back from the question, the window takes the keys
+    const int counted = main->moveCount();
+    QSignalSpy moved(main->session(), &GameSession::moved);
+    int pressed = 0;
+    for (; main->session()->isReplaying(); ++pressed) {
+        QTest::keyClick(main->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(moved.size(), 0);
+        QTest::qWait(30); // the way home goes on between the keys
+    }
+    QVERIFY(pressed > 0);
+    QCOMPARE(main->session()->state(), State::NoGame);
+    QVERIFY(main->board()->isSolved());
+    QCOMPARE(main->moveCount(), counted);
+    main->session()->tick();
+    QVERIFY(!main->clockRunning());
+    QVERIFY(!main->undoMoveAction->isEnabled());
+    // No game is left behind: a click asks to scramble, as on any board at home.
+    bool asked = false;
+    whenModal([&asked](QDialog *box) {
+        asked = true;
+        qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+    });
+    click(*main, 1, 2);
+    QTRY_VERIFY(asked);
+}
+
+void StateOfPlayTest::escapeStopsTheWayHomeWhereItStands() {
+    auto main = makeGame();
+    bringInto(*main, State::Replaying);
+    QVERIFY(activate(*main));
+    const std::vector<int> before = arrangement(*main->board());
+    QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(main->session()->state(), State::NoGame);
+    QCOMPARE(arrangement(*main->board()), before);
+    QVERIFY(!main->board()->isSolved());
+    // Escape outside the way home belongs to nobody here: a game goes on untouched.
+    main->scrambleAction->trigger();
+    QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+    QVERIFY(main->session()->isPlaying());
+}
+
+void StateOfPlayTest::stopSolvingIsTheSolveCommandWhileTheWayHomePlays() {
+    auto main = makeGame();
+    QCOMPARE(main->solveAction->text(), QString("S&olve"));
+    bringInto(*main, State::Replaying);
+    QCOMPARE(main->solveAction->text(), QString("Stop s&olving"));
+    QVERIFY(main->solveAction->isEnabled());
+    main->solveAction->trigger();
+    QCOMPARE(main->session()->state(), State::NoGame);
+    QCOMPARE(main->solveAction->text(), QString("S&olve"));
+    QVERIFY(!main->solveAction->isEnabled());
+}
+
+TW_MAIN_WINDOW_TEST_MAIN(StateOfPlayTest)
+#include "tst_state_of_play.moc"
