@@ -15,7 +15,7 @@ GameSession::GameSession(Board *board, QObject *parent) : QObject(parent), m_boa
     m_clockTimer->start();
 
     m_replayTimer = new QTimer(this);
-    connect(m_replayTimer, &QTimer::timeout, this, &GameSession::playNextReplayClick);
+    connect(m_replayTimer, &QTimer::timeout, this, &GameSession::playDueReplayClicks);
 }
 
 void GameSession::setPuzzle(const QString &name, int columns, int rows) {
@@ -171,8 +171,12 @@ void GameSession::startReplay(const std::vector<int> &clicks) {
     setState(State::Replaying);
     m_replayClicks = clicks;
     m_replayNext = 0;
-    m_replayTimer->start(m_fixedReplayInterval > 0 ? m_fixedReplayInterval
-                                                   : replayInterval(clicks.size()));
+    m_replayStep = m_fixedReplayInterval > 0 ? m_fixedReplayInterval
+                                             : replayInterval(clicks.size());
+    // A timer of a few milliseconds is not kept to the millisecond on a busy desktop: each tick
+    // plays the clicks that are due by the clock, so a long way home still ends on time.
+    m_replayClock.start();
+    m_replayTimer->start(std::max(m_replayStep, 15));
 }
 
 void GameSession::stopReplay() {
@@ -180,17 +184,18 @@ void GameSession::stopReplay() {
         setState(State::NoGame);
 }
 
-void GameSession::playNextReplayClick() {
-    if (m_state != State::Replaying || m_replayNext >= m_replayClicks.size()) {
-        stopReplay();
-        return;
+void GameSession::playDueReplayClicks() {
+    // Click k is due k steps after the start; half a step of leeway for a tick a little early.
+    const auto due = std::size_t((m_replayClock.elapsed() + m_replayStep / 2) / m_replayStep);
+    while (m_state == State::Replaying && m_replayNext < std::min(due, m_replayClicks.size())) {
+        const int columns = m_board->columns();
+        const int cell = m_replayClicks[m_replayNext++];
+        // The board's own rule: a click it refuses means the board is not the one solved, and
+        // the way home stops there. None of these moves enters the undo history.
+        if (!m_board->slide({cell % columns, cell / columns}, Board::History::Skip))
+            stopReplay();
     }
-    const int columns = m_board->columns();
-    const int cell = m_replayClicks[m_replayNext++];
-    // The board's own rule: a click it refuses means the board is not the one solved, and the
-    // way home stops there. None of these moves enters the undo history.
-    const bool moved = m_board->slide({cell % columns, cell / columns}, Board::History::Skip);
-    if (!moved || m_replayNext == m_replayClicks.size())
+    if (m_replayNext >= m_replayClicks.size())
         stopReplay();
 }
 

@@ -5,6 +5,7 @@
 #include "SlideRules.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -115,7 +116,7 @@ private:
     // The move just made is counted; a move that brings every piece home ends the game.
     void countMove();
     void askScramble();
-    void playNextReplayClick();
+    void playDueReplayClicks();
     void restartCounters();
 
     Board *m_board;
@@ -131,5 +132,7 @@ private:
     QTimer *m_replayTimer;
     std::vector<int> m_replayClicks;
     std::size_t m_replayNext = 0;
+    int m_replayStep = 250;            // milliseconds from one click of the way home to the next
+    QElapsedTimer m_replayClock;       // since the way home began
     int m_fixedReplayInterval = 0;
 };
