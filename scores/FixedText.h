@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes Source into Dest[0..LastIndex] (LastIndex + 1 bytes): cut when longer, padded with Fill
+// Writes source into dest[0..lastIndex] (lastIndex + 1 bytes): cut when longer, padded with fill
 // when shorter, and no terminator beyond that.
 void copyPadded(const QByteArray &source, char *dest, int lastIndex, char fill = '\0');
 
@@ -11,7 +11,7 @@ void copyPadded(const QByteArray &source, char *dest, int lastIndex, char fill =
 // at a character boundary, so no half character is ever stored.
 void copyPadded(const QString &source, char *dest, int lastIndex, char fill = '\0');
 
-// How much of a text (in UTF-16 units) the field of Room bytes stores: its longest start whose
+// How much of a text (in UTF-16 units) the field of room bytes stores: its longest start whose
 // local 8-bit bytes fit, never cut inside a character. copyPadded stores exactly that start.
 qsizetype fittingLength(const QString &source, qsizetype room);
 
