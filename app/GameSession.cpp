@@ -55,6 +55,9 @@ void GameSession::click(Cell cell) {
         if (m_board->slide(cell))
             countMove();
         break;
+    case State::Paused: // a click on the cover plays on
+        resume();
+        break;
     case State::NoGame:
     case State::Solved:
         askScramble();
@@ -89,8 +92,34 @@ bool GameSession::undo() {
     return true;
 }
 
+bool GameSession::canRedo() const {
+    return m_state == State::Playing && m_board->canRedo();
+}
+
+bool GameSession::redo() {
+    if (!canRedo() || !m_board->redo())
+        return false;
+    countMove();
+    return true;
+}
+
+void GameSession::pause() {
+    if (m_state == State::Playing)
+        setState(State::Paused);
+}
+
+// The clock waits for the next move, as after a deal: a game taken up again starts counting when
+// the player plays, not while they look the board over.
+void GameSession::resume() {
+    if (m_state != State::Paused)
+        return;
+    m_clockWaiting = true;
+    setState(State::Playing);
+}
+
 void GameSession::countMove() {
     ++m_moves;
+    m_clockWaiting = false;
     const bool whole = m_board->isSolved();
     if (whole) {
         m_state = State::Solved;
@@ -146,7 +175,17 @@ void GameSession::newGame() {
 
 void GameSession::startGame() {
     m_solvedPending = false;
+    m_clockWaiting = true;
     restartCounters();
+    setState(State::Playing);
+}
+
+void GameSession::resumeGame(int moves, qint64 seconds) {
+    m_solvedPending = false;
+    m_clockWaiting = true;
+    m_moves = std::max(moves, 0);
+    m_seconds = std::max<qint64>(seconds, 0);
+    emit countersChanged();
     setState(State::Playing);
 }
 
@@ -202,7 +241,7 @@ void GameSession::playDueReplayClicks() {
 // --- The clock and the counters ---
 
 void GameSession::tick() {
-    if (!isClockRunning())
+    if (!isClockRunning() || (m_clockHeld && m_clockHeld()))
         return;
     ++m_seconds;
     emit countersChanged();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class Board;
@@ -28,6 +29,7 @@ public:
     enum class State {
         NoGame,    // the board is home, was never dealt, or a game was given up
         Playing,   // a dealt game: the clock waits for the first move, then runs
+        Paused,    // a game put aside: the clock stands still and the board is hidden
         Solved,    // the last move brought every piece home; time and moves stay shown
         Replaying, // the computer plays the way home; the game ends without a score
     };
@@ -37,9 +39,13 @@ public:
 
     State state() const { return m_state; }
     bool isPlaying() const { return m_state == State::Playing; }
+    bool isPaused() const { return m_state == State::Paused; }
     bool isReplaying() const { return m_state == State::Replaying; }
-    // Whether the clock counts: a game is played and its first move made.
-    bool isClockRunning() const { return m_state == State::Playing && m_moves > 0; }
+    // A game not over yet, played or paused: the one a new deal or board would throw away.
+    bool hasGame() const { return isPlaying() || isPaused(); }
+    // Whether the clock counts: a game is played and has had a move since it was dealt or
+    // taken up again.
+    bool isClockRunning() const { return m_state == State::Playing && !m_clockWaiting; }
 
     // A new puzzle: the picture's full path or "#Numeric", on a grid of columns x rows.
     void setPuzzle(const QString &name, int columns, int rows);
@@ -57,6 +63,12 @@ public:
     // Takes back the last move, as a move of its own; only while a game is played.
     bool undo();
     bool canUndo() const;
+    // Makes the last move taken back again, as a move of its own.
+    bool redo();
+    bool canRedo() const;
+    // Puts the game aside (the clock stops, the board takes no move) and takes it up again.
+    void pause();
+    void resume();
     // A new deal: the board scrambled and a game started, the clock waiting for its first move.
     void scramble();
     // The pieces home and no game.
@@ -65,6 +77,9 @@ public:
     void startGame();
     // The board was replaced (a new picture, grid or the numbered tiles): no game, no time.
     void boardReplaced();
+    // A game kept from an earlier run, its board already restored: played again from its moves
+    // and time, the clock waiting for the next move as after a deal.
+    void resumeGame(int moves, qint64 seconds);
 
     // --- The computer's way home ---
     // Plays the clicks on the board, each a row-major cell index, spread over at most about ten
@@ -79,8 +94,11 @@ public:
     void setReplayInterval(int milliseconds) { m_fixedReplayInterval = milliseconds; }
 
     // --- The clock and the counters ---
-    // One second of the clock, counted only while it runs (the session's timer calls it).
+    // One second of the clock, counted only while it runs (the session's timer calls it) and
+    // nothing holds it.
     void tick();
+    // Holds the clock while held() says so: a window of the game's own open over the board.
+    void setClockHold(std::function<bool()> held) { m_clockHeld = std::move(held); }
     int moves() const { return m_moves; }
     qint64 seconds() const { return m_seconds; }
     struct Clock {
@@ -124,7 +142,9 @@ private:
     PuzzleKey m_key{};
     int m_moves = 0;
     qint64 m_seconds = 0; // only ever grows by one per tick
+    bool m_clockWaiting = true; // for the first move of a deal or of a game taken up again
     QTimer *m_clockTimer;
+    std::function<bool()> m_clockHeld;
     // A win or a question waits in the queue: input is held off until it has been shown.
     bool m_solvedPending = false;
     bool m_askPending = false;

@@ -77,7 +77,7 @@ void Board::cut(QImage picture, int columns, int rows, bool numbered) {
     m_pieceWidth = m_picture.width() / columns;
     m_pieceHeight = m_picture.height() / rows;
     m_rules.init(columns, rows);
-    m_undoCells.clear();
+    forgetMoves();
     // A picture piece paints straight from the one picture and keeps only its edge strips, so a
     // big photo is never copied piece by piece.
     m_edges.assign(std::size_t(columns) * rows, Edges{});
@@ -175,7 +175,7 @@ void Board::unload() {
     m_edges.clear();
     m_numbered = false;
     m_rules.clear();
-    m_undoCells.clear();
+    forgetMoves();
     m_loaded = false;
     emit layoutChanged();
     changedAll();
@@ -189,7 +189,7 @@ void Board::reset() {
     if (!m_loaded)
         return;
     m_rules.reset();
-    m_undoCells.clear();
+    forgetMoves();
     changedAll();
 }
 
@@ -198,7 +198,7 @@ void Board::scramble() {
         return;
     m_rng.seed(m_seedSource());
     m_rules.scramble(m_rng);
-    m_undoCells.clear();
+    forgetMoves();
     changedAll();
 }
 
@@ -219,19 +219,34 @@ bool Board::hasPieceAt(Cell cell) const {
     return m_loaded && m_rules.contains(cell) && m_rules.position(m_rules.pieceAt(cell)) == cell;
 }
 
-// The slide is told to whoever shows the board once the undo history is current.
-bool Board::slide(Cell cell, History history) {
-    if (!hasPieceAt(cell))
-        return false;
+void Board::forgetMoves() {
+    m_undoCells.clear();
+    m_redoCells.clear();
+}
+
+bool Board::canSlide(Cell cell) const {
     const Cell blank = position(blankHome());
-    if (!m_rules.slide(m_rules.pieceAt(cell)))
+    return hasPieceAt(cell) && cell != blank && (cell.x == blank.x || cell.y == blank.y);
+}
+
+bool Board::slide(Cell cell, History history) {
+    if (!canSlide(cell))
         return false;
-    if (history == History::Keep)
-        m_undoCells.push_back(blank);
+    if (history == History::Keep) {
+        m_undoCells.push_back(position(blankHome()));
+        m_redoCells.clear(); // a move of its own: what was taken back stays taken back
+    }
+    slideChecked(cell);
+    return true;
+}
+
+// The slide is told to whoever shows the board once the histories are current.
+void Board::slideChecked(Cell cell) {
+    const Cell blank = position(blankHome());
+    m_rules.slide(m_rules.pieceAt(cell));
     emit cellsChanged(QRect(QPoint(std::min(cell.x, blank.x), std::min(cell.y, blank.y)),
                             QPoint(std::max(cell.x, blank.x), std::max(cell.y, blank.y))));
     emit slid(QPoint(blank.x, blank.y), QPoint(cell.x, cell.y));
-    return true;
 }
 
 std::optional<SlideKey> Board::slideKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -268,13 +283,64 @@ bool Board::canUndo() const {
 }
 
 // The blank's cell before the last move holds the last piece that slid, in line with the
-// blank: a click there slides the same segment back.
+// blank: a click there slides the same segment back. Where the blank stands now is where a redo
+// clicks to make the move again.
 bool Board::undo() {
-    if (!canUndo())
+    if (!canUndo() || !canSlide(m_undoCells.back()))
         return false;
     const Cell back = m_undoCells.back();
     m_undoCells.pop_back();
-    return slide(back, History::Skip);
+    m_redoCells.push_back(position(blankHome()));
+    slideChecked(back);
+    return true;
+}
+
+bool Board::canRedo() const {
+    return m_loaded && !m_redoCells.empty();
+}
+
+bool Board::redo() {
+    if (!canRedo() || !canSlide(m_redoCells.back()))
+        return false;
+    const Cell again = m_redoCells.back();
+    m_redoCells.pop_back();
+    m_undoCells.push_back(position(blankHome()));
+    slideChecked(again);
+    return true;
+}
+
+bool Board::restore(const std::vector<int> &homeAt, const std::vector<Cell> &undoCells,
+                    const std::vector<Cell> &redoCells) {
+    if (!m_loaded || homeAt.size() != std::size_t(columns()) * std::size_t(rows()))
+        return false;
+    SlideRules rules = m_rules;
+    std::vector<bool> seen(homeAt.size(), false);
+    for (std::size_t cell = 0; cell < homeAt.size(); ++cell) {
+        const int home = homeAt[cell];
+        if (home < 0 || std::size_t(home) >= homeAt.size() || seen[std::size_t(home)])
+            return false;
+        seen[std::size_t(home)] = true;
+        rules.setPosition({home % columns(), home / columns()},
+                          {int(cell) % columns(), int(cell) / columns()});
+    }
+    if (!rules.isSolvable() || !historyFits(rules, undoCells) || !historyFits(rules, redoCells))
+        return false;
+    m_rules = rules;
+    m_undoCells = undoCells;
+    m_redoCells = redoCells;
+    changedAll();
+    return true;
+}
+
+// Whether the moves of a history, the last first, are slides one after the other from rules.
+bool Board::historyFits(SlideRules rules, const std::vector<Cell> &cells) {
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+        const Cell blank = rules.position(rules.blankHome());
+        if (!rules.contains(*it) || *it == blank || (it->x != blank.x && it->y != blank.y))
+            return false;
+        rules.slide(rules.pieceAt(*it));
+    }
+    return true;
 }
 
 void Board::paintPiece(QPainter &painter, Cell home, const QRect &target) const {

@@ -61,10 +61,22 @@ public:
     // Page Down; none with Ctrl, Alt or Meta held, which belong to the commands.
     static std::optional<SlideKey> slideKey(int key, Qt::KeyboardModifiers modifiers);
 
-    // Undo takes back the last move kept, back to the arrangement the board was dealt; a new
-    // deal or picture forgets them all.
+    // Undo takes back the last move kept, back to the arrangement the board was dealt; redo
+    // makes a move taken back again. A move of its own forgets what redo could make again, and
+    // a new deal or picture forgets every move.
     bool canUndo() const;
     bool undo();
+    bool canRedo() const;
+    bool redo();
+    // The moves undo and redo would make, as the cells their clicks land on, the last one last.
+    const std::vector<Cell> &undoCells() const { return m_undoCells; }
+    const std::vector<Cell> &redoCells() const { return m_redoCells; }
+    // Puts the pieces of the loaded board where a kept game left them: homeAt holds, for each
+    // cell in row-major order, the row-major home of the piece standing there. Refused, changing
+    // nothing, when that is no arrangement slides can solve or the histories are no slides
+    // from it.
+    bool restore(const std::vector<int> &homeAt, const std::vector<Cell> &undoCells,
+                 const std::vector<Cell> &redoCells);
 
     bool isLoaded() const { return m_loaded; }
     // Whether the faces are the drawn numbers rather than a picture.
@@ -116,6 +128,10 @@ private:
     Edges cutEdges(Cell home) const;
     int index(Cell home) const { return home.y * columns() + home.x; }
     void changedAll();
+    void forgetMoves();
+    bool canSlide(Cell cell) const;
+    void slideChecked(Cell cell);
+    static bool historyFits(SlideRules rules, const std::vector<Cell> &cells);
 
     SlideRules m_rules;
     QImage m_picture;
@@ -127,6 +143,8 @@ private:
     QRgb m_blankColour = qRgb(255, 255, 255);
     // Where the blank stood before each move of this game, the last move last.
     std::vector<Cell> m_undoCells;
+    // Where to click to make each move taken back again, the last taken back last.
+    std::vector<Cell> m_redoCells;
     std::mt19937 m_rng;
     std::function<std::uint32_t()> m_seedSource;
 };

@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(GameSession::State)
 
 namespace {
 
-enum class Input { Click, Key, Undo, Scramble, NewGame, BoardReplaced, StopReplay };
+enum class Input { Click, Key, Undo, Redo, Pause, Resume, Scramble, NewGame, BoardReplaced, StopReplay };
 
 // A 3 x 3 board of numbered tiles in a session, brought into each state the same way.
 struct SessionFixture {
@@ -52,6 +52,8 @@ struct SessionFixture {
         } else if (state == State::Replaying) {
             session.setReplayInterval(60'000); // the first click of the way home never comes
             session.startReplay({2 * 3 + 2});
+        } else if (state == State::Paused) {
+            session.pause();
         }
         QCOMPARE(session.state(), state);
     }
@@ -69,6 +71,15 @@ struct SessionFixture {
             break;
         case Input::Undo:
             session.undo();
+            break;
+        case Input::Redo:
+            session.redo();
+            break;
+        case Input::Pause:
+            session.pause();
+            break;
+        case Input::Resume:
+            session.resume();
             break;
         case Input::Scramble:
             session.scramble();
@@ -124,28 +135,37 @@ void TestGameSession::eachInputInEachState_data() {
         State state;
     } states[] = {{"no game", State::NoGame},
                   {"playing", State::Playing},
+                  {"paused", State::Paused},
                   {"solved", State::Solved},
                   {"replaying", State::Replaying}};
     for (const auto &s : states) {
         const bool playing = s.state == State::Playing;
         const bool ended = s.state == State::NoGame || s.state == State::Solved;
+        const bool paused = s.state == State::Paused;
         const int before = s.state == State::NoGame ? 0 : s.state == State::Solved ? 2 : 1;
-        auto row = [&](const char *input) -> QTestData & { return QTest::addRow("%s: %s", s.name, input); };
+        auto row = [&](const char *input) -> QTestData & {
+            return QTest::addRow("%s: %s", s.name, input);
+        };
         // A click or key moves within a game, asks outside one, and does nothing while the
-        // computer plays.
-        row("click") << s.state << Input::Click << s.state << before + int(playing) << playing
-                     << ended;
+        // computer plays; a click on a paused game plays on, without a move.
+        row("click") << s.state << Input::Click << (paused ? State::Playing : s.state)
+                     << before + int(playing) << playing << ended;
         row("key") << s.state << Input::Key << s.state << before + int(playing) << playing
                    << ended;
         // Undo within a game only: the first move back home wins.
         row("undo") << s.state << Input::Undo << (playing ? State::Solved : s.state)
                     << before + int(playing) << playing << false;
+        // Nothing was taken back: nothing to make again.
+        row("redo") << s.state << Input::Redo << s.state << before << false << false;
+        row("pause") << s.state << Input::Pause << (playing ? State::Paused : s.state) << before
+                     << false << false;
+        row("play on") << s.state << Input::Resume << (paused ? State::Playing : s.state)
+                       << before << false << false;
         // A deal starts a game from any state, the pieces home ends one.
         row("scramble") << s.state << Input::Scramble << State::Playing << 0 << true << false;
-        row("new game") << s.state << Input::NewGame << State::NoGame << 0
-                        << (s.state != State::NoGame && s.state != State::Solved) << false;
-        row("new board") << s.state << Input::BoardReplaced << State::NoGame << 0
-                         << (s.state != State::NoGame && s.state != State::Solved) << false;
+        row("new game") << s.state << Input::NewGame << State::NoGame << 0 << !ended << false;
+        row("new board") << s.state << Input::BoardReplaced << State::NoGame << 0 << !ended
+                         << false;
         // Stopping the way home leaves the board as it stands, no longer a game.
         row("stop solving") << s.state << Input::StopReplay
                             << (s.state == State::Replaying ? State::NoGame : s.state) << before
@@ -173,8 +193,10 @@ void TestGameSession::eachInputInEachState() {
     QCoreApplication::processEvents();
     QCOMPARE(asked.count(), int(asks));
     QCOMPARE(solved.count(), int(after == State::Solved && state == State::Playing));
-    // The clock runs within a game once it has a move, and nowhere else.
-    QCOMPARE(f.session.isClockRunning(), after == State::Playing && moves > 0);
+    // The clock runs within a game once it has had a move since it was dealt or taken up
+    // again, and nowhere else.
+    const bool waits = input == Input::Scramble || state == State::Paused;
+    QCOMPARE(f.session.isClockRunning(), after == State::Playing && !waits);
     // Undo can take back only the player's moves of the game being played.
     if (after != State::Playing)
         QVERIFY(!f.session.canUndo());
