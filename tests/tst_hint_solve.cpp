@@ -1,5 +1,6 @@
 // Hint and Solve in the real main window: the search runs aside, the answer lights a piece or
 // plays the way home, and neither ever touches the moves, the clock or the best scores.
+#include "Board.h"
 #include "MainFixture.h"
 #include "NewBestDialog.h"
 #include "SolvedDialog.h"
@@ -142,8 +143,9 @@ private slots:
         main->hintAction->trigger();
         QVERIFY(found.wait(10000));
         QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
-        QTest::qWait(500);
-        QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
+        // Still lit half a second on: a light put out too soon ends this wait early.
+        QVERIFY(!QTest::qWaitFor(
+            [&] { return main->boardView()->glowingCell() == SlideRules::unplaced; }, 500));
         QTRY_COMPARE_WITH_TIMEOUT(main->boardView()->glowingCell(), SlideRules::unplaced, 2000);
         QCOMPARE(main->moveCount(), 0);
         QVERIFY(!main->clockRunning()); // the clock still waits for the first move
@@ -169,8 +171,8 @@ private slots:
             30);
         (solve ? main->solveAction : main->hintAction)->trigger();
         QVERIFY(!main->solverThinking());
-        QTest::qWait(400);
-        QVERIFY(!asked);
+        // A question would come within this time: none may.
+        QVERIFY(!QTest::qWaitFor([&] { return asked; }, 400));
         QVERIFY(main->statusBar()->currentMessage().isEmpty());
         QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
         QVERIFY(main->board()->isSolved());
@@ -222,8 +224,15 @@ private slots:
         QVERIFY(!main->solverThinking());
         QVERIFY(main->statusBar()->currentMessage().isEmpty());
 
-        // Long enough for the tables and the search to finish: their answer never shows.
-        QTest::qWait(4000);
+        // Long enough for the tables and the search to finish: their answer never shows. The
+        // dropped search gives no sign of its end, so only an answer shown ends the wait early.
+        QVERIFY(!QTest::qWaitFor(
+            [&] {
+                return hints.count() > 0 || solutions.count() > 0 ||
+                       main->boardView()->glowingCell() != SlideRules::unplaced ||
+                       main->session()->isReplaying();
+            },
+            4000));
         QCOMPARE(hints.count(), 0);
         QCOMPARE(solutions.count(), 0);
         QCOMPARE(main->boardView()->glowingCell(), SlideRules::unplaced);
@@ -309,7 +318,9 @@ private slots:
         });
         main->solveAction->trigger();
         QVERIFY(!main->solverThinking());
-        QTest::qWait(300);
+        // A way home would start within this time: none may.
+        QVERIFY(!QTest::qWaitFor(
+            [&] { return main->session()->isReplaying() || pieces(*main) != before; }, 300));
         QVERIFY(!main->session()->isReplaying());
         QCOMPARE(pieces(*main), before);
         QCOMPARE(main->moveCount(), 1);
@@ -338,7 +349,9 @@ private slots:
         main->newGameAction->trigger();
         QVERIFY(!main->session()->isReplaying());
         QVERIFY(main->board()->isSolved());
-        QTest::qWait(1200);
+        QSignalSpy slid(main->board(), &Board::slid);
+        // The next click of the way home was due within a second: no piece may slide.
+        QVERIFY(!slid.wait(1200));
         QVERIFY(main->board()->isSolved());
     }
 };

@@ -41,6 +41,16 @@ bool activate(MainWindow &main) {
     return QTest::qWaitForWindowActive(&main);
 }
 
+// The window narrowed to 200 x 150, too small for the board, and laid out: the play area shows
+// its scroll bars, and so shrinks its viewport, one turn of the event loop after the resize.
+bool narrow(MainWindow &main) {
+    main.resize(200, 150);
+    const QScrollArea *area = main.playArea();
+    return QTest::qWaitFor([area] {
+        return area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible();
+    });
+}
+
 // Where every piece stands, by home cell.
 QList<QPoint> arrangement(const Board &board) {
     QList<QPoint> cells;
@@ -171,8 +181,7 @@ private slots:
     // Regression: in a narrow window the moves panel was drawn over the time.
     void statusPanelsKeepTheirWidthInANarrowWindow() {
         auto main = makeWindow();
-        main->resize(200, 150);
-        QTest::qWait(50);
+        narrow(*main); // only the panels are checked here, not the play area
         for (int i = 0; i < 3; ++i)
             QCOMPARE(main->statusPanel(i)->width(), 125);
         QVERIFY(main->statusPanel(0)->geometry().right() < main->statusPanel(1)->x());
@@ -340,14 +349,17 @@ private slots:
         startFromHome(*main);
         QString proposed;
         int modalsAfterCancel = 0;
+        bool lookedAfterCancel = false;
         whenModal([&](QWidget *modal) {
             proposed = modal->findChild<QLineEdit *>("nameEdit")->text();
             modal->findChild<QPushButton *>("cancelButton")->click();
-            QTimer::singleShot(
-                50, [&] { modalsAfterCancel += QApplication::activeModalWidget() != nullptr; });
+            QTimer::singleShot(50, [&] {
+                modalsAfterCancel += QApplication::activeModalWidget() != nullptr;
+                lookedAfterCancel = true;
+            });
         });
         playTwoMoveGame(*main, 3);
-        QTest::qWait(100);
+        QTRY_VERIFY(lookedAfterCancel);
         QCOMPARE(proposed, QString("Bo"));
         QCOMPARE(modalsAfterCancel, 0);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -436,8 +448,8 @@ private slots:
         });
         playTwoMoveGame(*main, 3);
         QTRY_COMPARE(modals.size(), 5);
-        QTest::qWait(100);
-        QVERIFY(!QApplication::activeModalWidget());
+        // Nothing more may open: a second message would show within this time.
+        QVERIFY(!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 100));
 
         QCOMPARE(modals[1], QString("scoreNotSaved"));
         QCOMPARE(modals[3], modals[0]);
@@ -489,8 +501,7 @@ private slots:
         // Keys with nothing to slide are the board's all the same: the play area, scrolled
         // half-way, does not scroll with them.
         typeKey(*main, Qt::Key_Home); // the blank to the left edge of the bottom row
-        main->resize(200, 150);
-        QTest::qWait(20);
+        QVERIFY(narrow(*main));
         QScrollBar *bars[] = {main->playArea()->horizontalScrollBar(),
                               main->playArea()->verticalScrollBar()};
         for (QScrollBar *bar : bars) {
@@ -509,8 +520,7 @@ private slots:
     void playAreaFollowsTheBlank() {
         auto main = makeWindow();
         QVERIFY(activate(*main));
-        main->resize(200, 150);
-        QTest::qWait(20);
+        QVERIFY(narrow(*main));
         QWidget *viewport = main->playArea()->viewport();
         QVERIFY(main->boardView()->width() > viewport->width());
         QVERIFY(main->boardView()->height() > viewport->height());

@@ -47,9 +47,18 @@ class TestPictureSources : public MainFixture {
         return path;
     }
 
+    // Whether the answers given to whenModal from the first-th on have all run or given up.
+    static bool modalAnswersDone(qsizetype first) {
+        const QList<QPointer<QTimer>> &answers = pendingModalAnswers();
+        return std::none_of(
+            answers.cbegin() + first, answers.cend(),
+            [](const QPointer<QTimer> &timer) { return timer && timer->isActive(); });
+    }
+
     // Runs "Open image..." and picks Path in the real dialog; Error gets the error box's text.
     static void open(MainWindow &main, const QString &path, QString &Error) {
         QString startFolder;
+        const qsizetype answers = pendingModalAnswers().size();
         whenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
@@ -67,7 +76,9 @@ class TestPictureSources : public MainFixture {
                 20);
         });
         main.openPictureAction->trigger();
-        QTest::qWait(300);
+        // The answer for an error box that never came must give up before Error goes out of
+        // scope, and before a later box that is not its own shows.
+        QTRY_VERIFY(modalAnswersDone(answers));
         QCOMPARE(QDir(startFolder), QDir(QFileInfo(path).absolutePath()));
     }
 
@@ -170,7 +181,8 @@ class TestPictureSources : public MainFixture {
             : positions(TestPictureSources::positions(main)),
               pictureKey(main.board()->picture().cacheKey()),
               grid(main.board()->columns(), main.board()->rows()), moves(main.moveCount()),
-              seconds(main.playTime()), playing(main.clockRunning()), numbered(main.numberedTiles()),
+              seconds(main.playTime()), playing(main.clockRunning()),
+              numbered(main.numberedTiles()),
               key(reinterpret_cast<const char *>(&main.currentKey()), sizeof(PuzzleKey)) {}
         bool operator==(const GameState &) const = default;
     };
@@ -522,7 +534,9 @@ private slots:
             },
             30);
         QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(false, false));
-        QTest::qWait(400);
+        // A file opened from the drop would show within this time: nothing may.
+        QVERIFY(!QTest::qWaitFor(
+            [&] { return boxShown || !main->numberedTiles() || !m_sounds.isEmpty(); }, 400));
         QVERIFY(!boxShown);
         QVERIFY(main->numberedTiles());
         QVERIFY(m_sounds.isEmpty());
@@ -611,8 +625,17 @@ private slots:
             QVERIFY(view);
             const QModelIndex folder = view->rootIndex();
             QVERIFY(QTest::qWaitFor([&] { return view->model()->rowCount(folder) >= 2; }));
-            // The file details come in after the names.
-            QTest::qWait(100);
+            // The file details may come in after the names...
+            QVERIFY(QTest::qWaitFor([&] {
+                for (int row = 0; row < view->model()->rowCount(folder); ++row)
+                    for (int column = 1; column < view->model()->columnCount(folder); ++column)
+                        if (view->model()->index(row, column, folder).data().toString().isEmpty())
+                            return false;
+                return true;
+            }));
+            // ...and the columns take their width a turn of the event loop later: what they
+            // still cut after that is a fault, which the check below names.
+            (void)QTest::qWaitFor([&] { return clippedCells(view, {0}).isEmpty(); }, 1000);
             names = view->model()->rowCount(folder);
             clipped = clippedCells(view, {0}); // a long name may lose its middle...
             // ...but a usual one is read whole, even on a small screen.
