@@ -45,6 +45,9 @@ private slots:
     void undoTakesBackEachMove_data();
     void undoTakesBackEachMove();
     void undoTakesBackKeptMovesOnly();
+    void redoMakesTakenBackMovesAgain();
+    void restoreTakesOnlyAPlayableGame_data();
+    void restoreTakesOnlyAPlayableGame();
 
 private:
     std::unique_ptr<Board> m_board;
@@ -516,6 +519,108 @@ void TestBoard::undoTakesBackKeptMovesOnly() {
         change();
         QVERIFY(!board.canUndo());
     }
+}
+
+// Undo and redo walk the same moves both ways; a move of the player's own forgets the redo.
+void TestBoard::redoMakesTakenBackMovesAgain() {
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    board.reset();
+    QVERIFY(!board.canRedo());
+    QStringList seen{boardText(board)};
+    for (const Cell cell : {Cell{0, 3}, Cell{0, 0}, Cell{3, 0}}) {
+        QVERIFY(board.slide(cell));
+        seen << boardText(board);
+    }
+    QVERIFY(board.undo());
+    QVERIFY(board.undo());
+    QCOMPARE(boardText(board), seen[1]);
+    QVERIFY(board.canRedo());
+    QVERIFY(board.redo());
+    QCOMPARE(boardText(board), seen[2]);
+    QVERIFY(board.redo());
+    QCOMPARE(boardText(board), seen[3]);
+    QVERIFY(!board.canRedo());
+    QVERIFY(!board.redo());
+    // Back and forth again, then a move of its own: what was taken back stays taken back.
+    QVERIFY(board.undo());
+    QVERIFY(board.canRedo());
+    const Cell blank = board.position(board.blankHome());
+    QVERIFY(board.slide({blank.x, blank.y == 0 ? 1 : 0}));
+    QVERIFY(!board.canRedo());
+    QVERIFY(board.undo());
+    QVERIFY(board.undo());
+    QVERIFY(board.undo());
+    QCOMPARE(boardText(board), seen[0]);
+    // A deal forgets both ways.
+    QVERIFY(board.redo());
+    board.scramble();
+    QVERIFY(!board.canUndo());
+    QVERIFY(!board.canRedo());
+}
+
+void TestBoard::restoreTakesOnlyAPlayableGame_data() {
+    QTest::addColumn<QList<int>>("homeAt");
+    QTest::addColumn<QList<QPoint>>("undo");
+    QTest::addColumn<QList<QPoint>>("redo");
+    QTest::addColumn<bool>("taken");
+    const QList<int> home{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // The piece left of the blank moved right: the blank on (1, 2), the piece 8 on (2, 2).
+    const QList<int> oneMove{0, 1, 2, 3, 4, 5, 6, 8, 7};
+    QTest::newRow("home") << home << QList<QPoint>{} << QList<QPoint>{} << true;
+    QTest::newRow("one move with its undo") << oneMove << QList<QPoint>{{2, 2}} << QList<QPoint>{}
+                                            << true;
+    QTest::newRow("a move taken back, with its redo")
+        << home << QList<QPoint>{} << QList<QPoint>{{1, 2}} << true;
+    QTest::newRow("too few cells") << QList<int>{0, 1, 2, 3, 4, 5, 6, 8} << QList<QPoint>{}
+                                   << QList<QPoint>{} << false;
+    QTest::newRow("a piece twice") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 7} << QList<QPoint>{}
+                                   << QList<QPoint>{} << false;
+    QTest::newRow("a piece off the board") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9}
+                                           << QList<QPoint>{} << QList<QPoint>{} << false;
+    QTest::newRow("two pieces swapped: no slides solve it")
+        << QList<int>{1, 0, 2, 3, 4, 5, 6, 7, 8} << QList<QPoint>{} << QList<QPoint>{} << false;
+    QTest::newRow("an undo off the blank's lines")
+        << oneMove << QList<QPoint>{{0, 0}} << QList<QPoint>{} << false;
+    QTest::newRow("an undo off the board") << oneMove << QList<QPoint>{{1, 5}} << QList<QPoint>{}
+                                           << false;
+    QTest::newRow("a redo on the blank itself")
+        << home << QList<QPoint>{} << QList<QPoint>{{2, 2}} << false;
+}
+
+void TestBoard::restoreTakesOnlyAPlayableGame() {
+    QFETCH(QList<int>, homeAt);
+    QFETCH(QList<QPoint>, undo);
+    QFETCH(QList<QPoint>, redo);
+    QFETCH(bool, taken);
+    Board &board = *m_board;
+    auto cells = [](const QList<QPoint> &points) {
+        std::vector<Cell> list;
+        for (const QPoint &p : points)
+            list.push_back(toCell(p));
+        return list;
+    };
+    const std::vector<int> arrangement(homeAt.begin(), homeAt.end());
+    QVERIFY(!board.restore(arrangement, cells(undo), cells(redo))); // nothing loaded
+    board.loadNumbered(3, 3);
+    board.scramble();
+    const QString dealt = boardText(board);
+    QCOMPARE(board.restore(arrangement, cells(undo), cells(redo)), taken);
+    if (!taken) {
+        QCOMPARE(boardText(board), dealt);
+        QVERIFY(!board.canUndo());
+        return;
+    }
+    QCOMPARE(board.canUndo(), !undo.isEmpty());
+    QCOMPARE(board.canRedo(), !redo.isEmpty());
+    // The restored histories work: back to home order either way.
+    if (board.canUndo())
+        QVERIFY(board.undo());
+    if (board.canRedo()) {
+        QVERIFY(board.redo());
+        QVERIFY(board.undo());
+    }
+    QVERIFY(board.isSolved());
 }
 
 QTEST_MAIN(TestBoard)
