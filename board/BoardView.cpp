@@ -221,6 +221,10 @@ void BoardView::paintEvent(QPaintEvent *event) {
     }
     for (const QRect &r : bare)
         painter.fillRect(r, palette().window());
+    if (isCovered()) {
+        paintCover(painter, cellsArea(m, QRect(0, 0, board.columns(), board.rows())));
+        return;
+    }
 
     const bool gliding = isGliding();
     const QPointF offset = gliding ? paintGlide(painter, m, pixelRatio) : QPointF();
@@ -239,6 +243,25 @@ void BoardView::paintEvent(QPaintEvent *event) {
                 paintPiece(painter, m, {x, y}, target);
         }
     paintGlow(painter, event->rect());
+}
+
+void BoardView::setCoverText(const QString &text) {
+    if (text == m_coverText)
+        return;
+    finishGlide();
+    m_coverText = text;
+    update();
+}
+
+// A plain panel in the blank's colour over the whole board, its line in black or white, whichever
+// reads on it.
+void BoardView::paintCover(QPainter &painter, const QRectF &area) const {
+    const QColor blank = QColor::fromRgb(m_board->blankColour());
+    painter.fillRect(area, blank);
+    painter.setPen(qGray(blank.rgb()) < 128 ? Qt::white : Qt::black);
+    const qreal margin = std::min(area.width(), area.height()) / 12;
+    painter.drawText(area.adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignCenter | Qt::TextWordWrap, m_coverText);
 }
 
 // A glide draws its moving pieces the rest of their step short of their cells, on the blank's

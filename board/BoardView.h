@@ -42,6 +42,12 @@ public:
     // How large the board shows against its own pixels: 1, or less when fitted.
     double scale() const;
 
+    // Covers the whole board with a plain panel in the blank's colour that shows text, so a
+    // paused game cannot be studied; an empty text shows the board again.
+    void setCoverText(const QString &text);
+    const QString &coverText() const { return m_coverText; }
+    bool isCovered() const { return !m_coverText.isEmpty(); }
+
     // Whether slides glide; off by default, so a slide shows its end at once.
     void setAnimated(bool animated);
     bool isAnimated() const { return m_animated; }
@@ -95,11 +101,13 @@ private:
     void paintPiece(QPainter &painter, const Mapping &mapping, Cell home, const QRectF &target);
     const QImage &faceSheet(const Mapping &mapping, qreal pixelRatio);
     void paintGlow(QPainter &painter, const QRect &dirty) const;
+    void paintCover(QPainter &painter, const QRectF &area) const;
     void endGlow();
 
     QPointer<Board> m_board;
     std::optional<Cell> m_pressedPiece; // the home of the piece pressed, until released
     bool m_fitToWindow = false;
+    QString m_coverText;
     QImage m_sheet;
     SheetKey m_sheetKey;
 

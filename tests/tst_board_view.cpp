@@ -142,6 +142,8 @@ private slots:
     void onlyLeftPressAndReleaseOnOneCellCounts_data();
     void onlyLeftPressAndReleaseOnOneCellCounts();
     void pressHomeReleaseClicksNoOtherPiece();
+    void coverHidesEveryPiece_data();
+    void coverHidesEveryPiece();
     void askScrambleHandlerScrambles();
     void handlersMayRebuildBoard_data();
     void handlersMayRebuildBoard();
@@ -720,6 +722,43 @@ void TestBoardView::pressHomeReleaseClicksNoOtherPiece() {
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, {}, pointer);
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(m_session->moves(), 2);
+}
+
+void TestBoardView::coverHidesEveryPiece_data() {
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("pixel for pixel") << false;
+    QTest::newRow("fitted") << true;
+}
+
+// A paused game shows a plain panel in the blank's colour and a line of text: no face, no edge,
+// nothing to study. The numbered faces are red and blue, the panel white and its text black, so
+// any coloured pixel is a piece showing through.
+void TestBoardView::coverHidesEveryPiece() {
+    QFETCH(bool, fitted);
+    Board &board = *m_board;
+    board.loadNumbered(4, 4);
+    board.scramble();
+    m_view->setFitToWindow(fitted);
+    if (fitted)
+        m_view->resize(130, 170);
+    m_view->setCoverText(QStringLiteral("Paused: press P or click to play on"));
+    const QImage shown = shownImage(*m_view);
+    const QRect area = m_view->cellRect({0, 0}).united(m_view->cellRect({3, 3}));
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))
+                QFAIL(qPrintable(QStringLiteral("a coloured pixel at %1,%2").arg(x).arg(y)));
+            dark += qGray(pixel) < 128;
+        }
+    QVERIFY(dark > 0); // the line is there
+    // Uncovered, it shows what a view that was never covered shows.
+    m_view->setCoverText(QString());
+    BoardView fresh(&board);
+    fresh.setFitToWindow(fitted);
+    fresh.resize(m_view->size());
+    QCOMPARE(shownImage(*m_view), shownImage(fresh));
 }
 
 // The host answers a click on an idle board by scrambling from its handler.
