@@ -54,7 +54,10 @@ NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     loadTexts();
-    m_lastName.clear();
+}
+
+void NewBestDialog::setLastName(const QString &name) {
+    m_lastName = name.left(fittingLength(name, maxNameLength));
 }
 
 void NewBestDialog::loadTexts() {
@@ -94,7 +97,7 @@ bool NewBestDialog::execute(BestKind kind, ScoreRecord &result) {
     if (accepted) {
         const QString name = m_nameEdit->text();
         copyPadded(name, result.playerName, maxNameLength - 1);
-        m_lastName = name;
+        setLastName(name);
     }
     return accepted;
 }

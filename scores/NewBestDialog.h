@@ -24,10 +24,15 @@ public:
     // into result.playerName; false on Cancel, result untouched.
     bool execute(BestKind kind, ScoreRecord &result);
 
-    // The name accepted last in this run, proposed at the next new best.
-    QString m_lastName;
+    // The name proposed at the next new best: the name accepted last, or the one set, e.g. from
+    // the settings at start. Always what the score file's name field stores.
+    QString lastName() const { return m_lastName; }
+    // Takes name cut to the bytes the name field holds, never inside a character, by the rule the
+    // score file stores it with.
+    void setLastName(const QString &name);
 
 private:
+    QString m_lastName;
     QFrame *m_bevel;
     QLabel *m_kindLabel;
     QLabel *m_timeLabel;

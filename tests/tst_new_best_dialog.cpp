@@ -54,6 +54,8 @@ private slots:
     void acceptedNameIsProposedNextTime();
     void cancelRecordsNothing_data();
     void cancelRecordsNothing();
+    void lastNameIsCutToTheField_data();
+    void lastNameIsCutToTheField();
 };
 
 void TestNewBestDialog::headlineTimeAndMoves_data() {
@@ -130,7 +132,7 @@ void TestNewBestDialog::okStoresPaddedName() {
     typeAndConfirm(typed);
     QVERIFY(dialog.execute(BestKind::Moves, record));
     QCOMPARE(nameBytes(record), stored);
-    QCOMPARE(dialog.m_lastName, accepted);
+    QCOMPARE(dialog.lastName(), accepted);
     // Only the name changes: moves, time and date stay as the game filled them.
     QVERIFY(std::memcmp(&record, &expected, sizeof(record)) == 0);
 }
@@ -161,7 +163,7 @@ void TestNewBestDialog::pastedNameMustFitTheField() {
         d->accept();
     });
     QVERIFY(dialog.execute(BestKind::Both, record));
-    QCOMPARE(dialog.m_lastName, accepted);
+    QCOMPARE(dialog.lastName(), accepted);
     QCOMPARE(nameBytes(record), accepted.toUtf8().leftJustified(20, '\0'));
 }
 
@@ -220,7 +222,7 @@ void TestNewBestDialog::cancelRecordsNothing_data() {
 void TestNewBestDialog::cancelRecordsNothing() {
     QFETCH(CloseBy, closeBy);
     NewBestDialog dialog;
-    dialog.m_lastName = QStringLiteral("Earlier");
+    dialog.setLastName(QStringLiteral("Earlier"));
     ScoreRecord record = makeResult(QString(20, 'x'), 4, 1, 2, 3, 46000.5);
     const ScoreRecord before = record;
     whenModal([&](QDialog *d) {
@@ -229,7 +231,7 @@ void TestNewBestDialog::cancelRecordsNothing() {
     });
     QVERIFY(!dialog.execute(BestKind::Both, record));
     QVERIFY(std::memcmp(&record, &before, sizeof(record)) == 0);
-    QCOMPARE(dialog.m_lastName, QStringLiteral("Earlier"));
+    QCOMPARE(dialog.lastName(), QStringLiteral("Earlier"));
 
     QString proposed;
     whenModal([&](QDialog *d) {
@@ -238,6 +240,44 @@ void TestNewBestDialog::cancelRecordsNothing() {
     });
     dialog.execute(BestKind::Both, record);
     QCOMPARE(proposed, QStringLiteral("Earlier"));
+}
+
+void TestNewBestDialog::lastNameIsCutToTheField_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kept");
+    const QString accented = QStringLiteral("a") + QString(10, QChar(0xe9)); // 21 bytes
+    const QString smiley = QString::fromUtf8("\xf0\x9f\x98\x80");            // four bytes
+    QTest::newRow("short") << "Ann"
+                           << "Ann";
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("20 letters") << QString(20, 'n') << QString(20, 'n');
+    QTest::newRow("21 letters") << QString(21, 'n') << QString(20, 'n');
+    QTest::newRow("a and 10 accented letters keep 9 of them") << accented << accented.left(10);
+    QTest::newRow("four-byte letter filling the field")
+        << QString(16, 'x') + smiley << QString(16, 'x') + smiley;
+    QTest::newRow("four-byte letter over the end, never half of it")
+        << QString(17, 'x') + smiley << QString(17, 'x');
+}
+
+// A name set from outside, such as the one stored in the settings, is proposed only as far as
+// the score file's field holds it.
+void TestNewBestDialog::lastNameIsCutToTheField() {
+    QFETCH(QString, name);
+    QFETCH(QString, kept);
+    NewBestDialog dialog;
+    dialog.setLastName(name);
+    QCOMPARE(dialog.lastName(), kept);
+
+    ScoreRecord record = makeResult(QString(20, 'x'), 40, 0, 0, 9, 46000.5);
+    QString proposed;
+    whenModal([&](QDialog *d) {
+        proposed = nameBox(d)->text();
+        d->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    });
+    QVERIFY(dialog.execute(BestKind::Both, record));
+    QCOMPARE(proposed, kept);
+    QCOMPARE(nameBytes(record), kept.toUtf8().leftJustified(20, '\0'));
+    QCOMPARE(dialog.lastName(), kept);
 }
 
 QTEST_MAIN(TestNewBestDialog)
