@@ -4,18 +4,29 @@
 #include "ScoreTable.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QString>
 
+#include <chrono>
+
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Announces a new best and asks for the player's name.
+//
+// It opens at once on the winning move, while a keyboard player may still be pressing or
+// holding keys meant for the board. So while shown it takes no key held down before it opened
+// (known by a first press that comes as a repeat, or a release with no press), and no key at all
+// in its first keyGuardTime, Enter and Escape included.
 class NewBestDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int maxNameLength = 20;
+    static constexpr std::chrono::milliseconds keyGuardTime{400};
 
     explicit NewBestDialog(QWidget *parent = nullptr);
 
@@ -31,8 +42,23 @@ public:
     // score file stores it with.
     void setLastName(const QString &name);
 
+    // How long after showing keys are ignored: keyGuardTime unless a test changes it. Read at
+    // each key, so a test can end the wait while the dialog is shown.
+    void setKeyGuard(std::chrono::milliseconds guard) { m_keyGuard = guard; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    bool takesKey(const QKeyEvent &key);
+
     QString m_lastName;
+    std::chrono::milliseconds m_keyGuard = keyGuardTime;
+    QElapsedTimer m_shownFor;
+    // The keys whose press this showing took: only their repeats and releases are the player's.
+    QSet<quint64> m_keysTaken;
     QFrame *m_bevel;
     QLabel *m_kindLabel;
     QLabel *m_timeLabel;
