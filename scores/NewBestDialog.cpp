@@ -5,7 +5,9 @@
 #include "FixedText.h"
 #include "Strings.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +56,10 @@ NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     loadTexts();
-    m_lastName.clear();
+}
+
+void NewBestDialog::setLastName(const QString &name) {
+    m_lastName = name.left(fittingLength(name, maxNameLength));
 }
 
 void NewBestDialog::loadTexts() {
@@ -94,7 +99,66 @@ bool NewBestDialog::execute(BestKind kind, ScoreRecord &result) {
     if (accepted) {
         const QString name = m_nameEdit->text();
         copyPadded(name, result.playerName, maxNameLength - 1);
-        m_lastName = name;
+        setLastName(name);
     }
     return accepted;
+}
+
+void NewBestDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shownFor.start();
+    m_keysTaken.clear();
+    // On the application, so a key reaches the filter whichever control has the focus, and
+    // before a shortcut such as a button's Alt+letter is looked for.
+    qApp->installEventFilter(this);
+}
+
+void NewBestDialog::hideEvent(QHideEvent *event) {
+    if (!event->spontaneous())
+        qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+namespace {
+
+// A key by its scan code where the platform gives one, so its repeats and release match its press
+// when Shift changes its key code in between; else by its key code.
+quint64 keyIdentity(const QKeyEvent &key) {
+    return key.nativeScanCode() != 0 ? (quint64(1) << 32) | key.nativeScanCode()
+                                     : quint64(uint(key.key()));
+}
+
+} // namespace
+
+bool NewBestDialog::takesKey(const QKeyEvent &key) {
+    const quint64 id = keyIdentity(key);
+    if (m_keysTaken.contains(id))
+        return true;
+    // A key held since before the dialog opened arrives first as a repeat, or as its release.
+    if (key.type() == QEvent::KeyRelease || key.isAutoRepeat())
+        return false;
+    if (!m_shownFor.isValid() || m_shownFor.elapsed() < m_keyGuard.count())
+        return false;
+    // A shortcut override comes before its key press, which is the one remembered.
+    if (key.type() == QEvent::KeyPress)
+        m_keysTaken.insert(id);
+    return true;
+}
+
+bool NewBestDialog::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return QDialog::eventFilter(watched, event);
+    // The filter sees every object's events; only the keys sent to this dialog are its business.
+    // A key passed up from a control to the dialog comes by again: by then its press is known.
+    if (!watched->isWidgetType() ||
+        (watched != this && !isAncestorOf(static_cast<QWidget *>(watched))))
+        return QDialog::eventFilter(watched, event);
+    if (takesKey(*static_cast<QKeyEvent *>(event)))
+        return QDialog::eventFilter(watched, event);
+    // Accepted and kept: an accepted override also stops a shortcut from firing.
+    event->accept();
+    return true;
 }

@@ -18,6 +18,7 @@ constexpr auto entryTable = std::to_array<SettingEntry>({
     {"MusicFile", &Settings::musicFile, nullptr},
     {"FitToWindow", &Settings::fitToWindow, "False"},
     {"Animate", &Settings::animate, "True"},
+    {"PlayerName", &Settings::playerName, nullptr},
 });
 
 // How each type of field is kept: its kind, and its value as the store's reader gives it and

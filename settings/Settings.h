@@ -22,6 +22,9 @@ struct Settings {
     QString musicFile;
     bool fitToWindow = false; // the board scaled down to show whole in the window
     bool animate = true;      // slides glide
+    // The name the new-best dialog proposes: the one accepted last. Kept as stored; the dialog
+    // cuts it to the score file's name field.
+    QString playerName;
 
     // Fills every field, each from its stored value or its default. Creates nothing.
     void load();

@@ -22,11 +22,28 @@ constexpr Switch switches[] = {
     {"Animate", &Settings::animate, true},
 };
 
+// The texts by their stored names, with the field each fills.
+struct Text {
+    const char *name;
+    QString Settings::*field;
+};
+constexpr Text texts[] = {
+    {"MusicFile", &Settings::musicFile},
+    {"PlayerName", &Settings::playerName},
+};
+
 const Switch &switchNamed(const QByteArray &name) {
     for (const Switch &s : switches)
         if (name == s.name)
             return s;
     qFatal("no switch named %s", name.constData());
+}
+
+const Text &textNamed(const QByteArray &name) {
+    for (const Text &t : texts)
+        if (name == t.name)
+            return t;
+    qFatal("no text named %s", name.constData());
 }
 
 } // namespace
@@ -49,8 +66,8 @@ private slots:
     void switchReadFromStore();
     void switchRoundTrips_data();
     void switchRoundTrips();
-    void musicFileRoundTrips_data();
-    void musicFileRoundTrips();
+    void textRoundTrips_data();
+    void textRoundTrips();
     void unwritableStoreFailsQuietly();
 
 private:
@@ -97,6 +114,7 @@ void TestSettings::firstRunGivesDefaultsAndCreatesNothing() {
     QCOMPARE(data.musicFile, QString());
     QCOMPARE(data.fitToWindow, false);
     QCOMPARE(data.animate, true);
+    QCOMPARE(data.playerName, QString());
     QCOMPARE(QDir(dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
@@ -108,34 +126,44 @@ void TestSettings::loadEachValue_data() {
     QTest::addColumn<bool>("soundOn");
     QTest::addColumn<bool>("musicOn");
     QTest::addColumn<QString>("musicFile");
+    QTest::addColumn<QString>("playerName");
 
     const QString mid = QStringLiteral("/home/ann/Music/lumo.mid");
     QTest::newRow("all stored") << QByteArray(
                                        "NbPceX=6\nNbPceY=8\nBackColor=255\nSoundOn=0\nMusicOn=1\n"
-                                       "MusicFile=/home/ann/Music/lumo.mid\n")
-                                << 6 << 8 << 255 << false << true << mid;
-    QTest::newRow("columns without rows")
-        << QByteArray("NbPceX=7\n") << 7 << 4 << 16777215 << true << false << QString();
+                                       "MusicFile=/home/ann/Music/lumo.mid\nPlayerName=Zoë Ann\n")
+                                << 6 << 8 << 255 << false << true << mid
+                                << QStringLiteral("Zoë Ann");
+    QTest::newRow("columns without rows") << QByteArray("NbPceX=7\n") << 7 << 4 << 16777215 << true
+                                          << false << QString() << QString();
     QTest::newRow("sound stored as text False")
-        << QByteArray("SoundOn=False\n") << 4 << 4 << 16777215 << true << false << QString();
-    QTest::newRow("colour stored as text")
-        << QByteArray("BackColor=red\n") << 4 << 4 << 16777215 << true << false << QString();
+        << QByteArray("SoundOn=False\n") << 4 << 4 << 16777215 << true << false << QString()
+        << QString();
+    QTest::newRow("colour stored as text") << QByteArray("BackColor=red\n") << 4 << 4 << 16777215
+                                           << true << false << QString() << QString();
     QTest::newRow("colour in hex is not decimal")
-        << QByteArray("BackColor=0xFF\n") << 4 << 4 << 16777215 << true << false << QString();
-    QTest::newRow("trailing junk")
-        << QByteArray("NbPceX=5x\nNbPceY=6\n") << 4 << 6 << 16777215 << true << false << QString();
-    QTest::newRow("beyond 32 bits")
-        << QByteArray("BackColor=4294967296\n") << 4 << 4 << 16777215 << true << false << QString();
+        << QByteArray("BackColor=0xFF\n") << 4 << 4 << 16777215 << true << false << QString()
+        << QString();
+    QTest::newRow("trailing junk") << QByteArray("NbPceX=5x\nNbPceY=6\n") << 4 << 6 << 16777215
+                                   << true << false << QString() << QString();
+    QTest::newRow("beyond 32 bits") << QByteArray("BackColor=4294967296\n") << 4 << 4 << 16777215
+                                    << true << false << QString() << QString();
     QTest::newRow("negative colour kept")
-        << QByteArray("BackColor=-1\n") << 4 << 4 << -1 << true << false << QString();
-    QTest::newRow("non-zero reads true")
-        << QByteArray("SoundOn=0\nMusicOn=5\n") << 4 << 4 << 16777215 << false << true << QString();
-    QTest::newRow("empty music file")
-        << QByteArray("MusicFile=\n") << 4 << 4 << 16777215 << true << false << QString();
-    QTest::newRow("empty integer")
-        << QByteArray("NbPceY=\nSoundOn=\n") << 4 << 4 << 16777215 << true << false << QString();
-    QTest::newRow("music file as a list")
-        << QByteArray("MusicFile=a, b\n") << 4 << 4 << 16777215 << true << false << QString();
+        << QByteArray("BackColor=-1\n") << 4 << 4 << -1 << true << false << QString() << QString();
+    QTest::newRow("non-zero reads true") << QByteArray("SoundOn=0\nMusicOn=5\n") << 4 << 4
+                                         << 16777215 << false << true << QString() << QString();
+    QTest::newRow("empty music file") << QByteArray("MusicFile=\n") << 4 << 4 << 16777215 << true
+                                      << false << QString() << QString();
+    QTest::newRow("empty integer") << QByteArray("NbPceY=\nSoundOn=\n") << 4 << 4 << 16777215
+                                   << true << false << QString() << QString();
+    QTest::newRow("music file as a list") << QByteArray("MusicFile=a, b\n") << 4 << 4 << 16777215
+                                          << true << false << QString() << QString();
+    QTest::newRow("player name as a list") << QByteArray("PlayerName=Ann, Bo\n") << 4 << 4
+                                           << 16777215 << true << false << QString() << QString();
+    // Read whole: the new-best dialog cuts it to the score file's name field.
+    QTest::newRow("player name longer than a score's")
+        << QByteArray("PlayerName=abcdefghijklmnopqrstuvwxyz\n") << 4 << 4 << 16777215 << true
+        << false << QString() << QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 }
 
 void TestSettings::loadEachValue() {
@@ -146,6 +174,7 @@ void TestSettings::loadEachValue() {
     QFETCH(bool, soundOn);
     QFETCH(bool, musicOn);
     QFETCH(QString, musicFile);
+    QFETCH(QString, playerName);
 
     writeConf(conf);
     Settings data;
@@ -156,6 +185,7 @@ void TestSettings::loadEachValue() {
     QCOMPARE(data.soundOn, soundOn);
     QCOMPARE(data.musicOn, musicOn);
     QCOMPARE(data.musicFile, musicFile);
+    QCOMPARE(data.playerName, playerName);
 }
 
 void TestSettings::countsClampedIntoBoardLimits_data() {
@@ -192,6 +222,7 @@ void TestSettings::saveWritesEveryValue() {
     data.musicOn = true;
     data.musicFile = QStringLiteral("/opt/tilewright/Music/lumo.mid");
     data.animate = false;
+    data.playerName = QStringLiteral("Zoë");
     data.save();
 
     const QSettings raw = rawStore();
@@ -213,6 +244,7 @@ void TestSettings::saveWritesEveryValue() {
     QCOMPARE(raw.value("MusicOn").toString(), QStringLiteral("1"));
     QCOMPARE(raw.value("MusicFile").toString(), data.musicFile);
     QCOMPARE(raw.value("Animate").toString(), QStringLiteral("0"));
+    QCOMPARE(raw.value("PlayerName").toString(), data.playerName);
 
     Settings back;
     back.load();
@@ -223,6 +255,7 @@ void TestSettings::saveWritesEveryValue() {
     QCOMPARE(back.musicOn, true);
     QCOMPARE(back.musicFile, data.musicFile);
     QCOMPARE(back.animate, false);
+    QCOMPARE(back.playerName, data.playerName);
 }
 
 void TestSettings::switchReadFromStore_data() {
@@ -314,26 +347,41 @@ void TestSettings::switchRoundTrips() {
     QCOMPARE(back.columns, 4);
 }
 
-void TestSettings::musicFileRoundTrips_data() {
-    QTest::addColumn<QString>("path");
+void TestSettings::textRoundTrips_data() {
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("comma") << QStringLiteral("/home/ann/Music/Bach, Air.mid");
-    QTest::newRow("leading at sign") << QStringLiteral("@Variant(junk).mid");
-    QTest::newRow("quotes and backslashes") << QStringLiteral("C:\\Music\\\"lumo\".mid");
-    QTest::newRow("non-ascii") << QStringLiteral("/home/zoë/Musique/été.ogg");
-    QTest::newRow("semicolon and equals") << QStringLiteral("/a;b=c/#x.mid");
+    const QByteArray music("MusicFile"), player("PlayerName");
+    QTest::newRow("MusicFile: comma") << music << QStringLiteral("/home/ann/Music/Bach, Air.mid");
+    QTest::newRow("MusicFile: leading at sign") << music << QStringLiteral("@Variant(junk).mid");
+    QTest::newRow("MusicFile: quotes and backslashes")
+        << music << QStringLiteral("C:\\Music\\\"lumo\".mid");
+    QTest::newRow("MusicFile: non-ascii") << music << QStringLiteral("/home/zoë/Musique/été.ogg");
+    QTest::newRow("MusicFile: semicolon and equals") << music << QStringLiteral("/a;b=c/#x.mid");
+    QTest::newRow("PlayerName: comma") << player << QStringLiteral("Bo, Ann");
+    QTest::newRow("PlayerName: leading at sign") << player << QStringLiteral("@Variant(Bo)");
+    QTest::newRow("PlayerName: quotes and backslashes") << player << QStringLiteral("\"Jo\" \\o/");
+    QTest::newRow("PlayerName: non-ascii") << player << QStringLiteral("Zoë Ñúñez €");
+    QTest::newRow("PlayerName: spaces around") << player << QStringLiteral("  Bo  ");
 }
 
-void TestSettings::musicFileRoundTrips() {
-    QFETCH(QString, path);
+// A text is written under its own name and reads back as it was, the other text untouched.
+void TestSettings::textRoundTrips() {
+    QFETCH(QByteArray, setting);
+    QFETCH(QString, text);
+    const Text &changed = textNamed(setting);
 
     Settings data;
     data.load();
-    data.musicFile = path;
+    data.*changed.field = text;
     data.save();
+    QCOMPARE(rawStore().value(QString::fromLatin1(setting)).toString(), text);
     Settings back;
     back.load();
-    QCOMPARE(back.musicFile, path);
+    QCOMPARE(back.*changed.field, text);
+    for (const Text &other : texts)
+        if (&other != &changed)
+            QCOMPARE(back.*other.field, QString());
 }
 
 void TestSettings::unwritableStoreFailsQuietly() {
