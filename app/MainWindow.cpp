@@ -128,6 +128,12 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     createSolver();
     createStopKey();
 
+    // The other windows, in the program's order, made once and reused until exit.
+    m_windows = {new ThumbnailWindow(this), new GridSizeDialog(this),   new SolvedDialog(this),
+                 new AboutDialog(this),     new BestScoresWindow(this), new NewBestDialog(this)};
+    connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
+            [this] { showThumbnailAction->setChecked(false); });
+
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
     bar->setSizeGripEnabled(true);
@@ -218,13 +224,6 @@ void MainWindow::createMenuKey() {
     key->setObjectName("menuKey");
     connect(key, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(fileMenu->menuAction()); });
-}
-
-void MainWindow::setSecondaryWindows(const SecondaryWindows &windows) {
-    m_windows = windows;
-    if (m_windows.thumbnail)
-        connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
-                [this] { showThumbnailAction->setChecked(false); });
 }
 
 void MainWindow::setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
@@ -545,7 +544,7 @@ void MainWindow::fitBoardView() {
 }
 
 void MainWindow::refreshThumbnail() {
-    if (showThumbnailAction->isChecked() && m_windows.thumbnail)
+    if (showThumbnailAction->isChecked())
         m_windows.thumbnail->showPicture(m_board->picture());
 }
 

@@ -43,7 +43,7 @@ struct GameFiles {
     static GameFiles forThisProgram();
 };
 
-// The secondary windows, created once after the main window and reused until exit.
+// The secondary windows, created once with the main window and reused until exit.
 struct SecondaryWindows {
     ThumbnailWindow *thumbnail = nullptr;
     GridSizeDialog *gridSize = nullptr;
@@ -64,8 +64,6 @@ public:
         : MainWindow(GameFiles::inFolder(programDir), parent) {}
     ~MainWindow() override;
 
-    // Hands over the secondary windows; the program entry calls it right after creating them.
-    void setSecondaryWindows(const SecondaryWindows &windows);
     const SecondaryWindows &secondaryWindows() const { return m_windows; }
     void setSound(std::unique_ptr<GameSound> sound) { m_audio->setSound(std::move(sound)); }
     // The background music; opened once the sound device has answered.
