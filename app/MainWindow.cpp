@@ -10,7 +10,6 @@
 #include "MusicPlayer.h"
 #include "NewBestDialog.h"
 #include "OuterSize.h"
-#include "PictureDialog.h"
 #include "SolvedDialog.h"
 #include "SolverAssistant.h"
 #include "Strings.h"
@@ -20,16 +19,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -52,18 +46,6 @@ constexpr int statusPanelGap = 2;
 
 enum Menu { FileMenu, OptionsMenu, HelpMenu };
 
-// The file a drop brings, when it is one file of this computer and nothing else; empty otherwise
-// (text, several files, a folder, a file elsewhere on the network).
-QString droppedFile(const QMimeData *data) {
-    if (!data || !data->hasUrls())
-        return QString();
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return QString();
-    const QFileInfo file(urls.first().toLocalFile());
-    return file.isFile() ? file.absoluteFilePath() : QString();
-}
-
 } // namespace
 
 GameFiles GameFiles::inFolder(const QString &folder) {
@@ -83,7 +65,6 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     : QMainWindow(parent), m_files(files) {
     setObjectName("mainWindow");
     setWindowTitle(QStringLiteral("Tilewright"));
-    setAcceptDrops(true); // a picture file dropped on the window opens as the new puzzle
 
     createCommands();
     m_audio = std::make_unique<GameAudio>(
@@ -134,6 +115,10 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
             [this] { showThumbnailAction->setChecked(false); });
 
+    m_pictures = new PictureSources(this, m_board, m_session, m_audio.get(), m_windows.gridSize,
+                                    m_files.samplesFolder);
+    connect(m_pictures, &PictureSources::boardReplaced, this, &MainWindow::showNewBoard);
+
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
     bar->setSizeGripEnabled(true);
@@ -157,8 +142,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     showStatus();
     updateCommands();
     m_settings.load();
-    m_columns = m_settings.columns;
-    m_rows = m_settings.rows;
+    m_pictures->setGrid(m_settings.columns, m_settings.rows);
     m_board->setBlankColour(m_settings.backColor.toRgb());
     m_audio->restore(m_settings.soundOn, m_settings.musicOn, m_settings.musicFile);
     animateMovesAction->setChecked(m_settings.animate);
@@ -191,26 +175,26 @@ void MainWindow::createCommands() {
     // shortcut, check mark, handler, and where the action is kept.
     // clang-format off
     const Command commands[] = {
-        {"newGameAction",       FileMenu,    false, sNewGameText,       sNewGameTip,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),           &newGameAction},
-        {"scrambleAction",      FileMenu,    false, sScrambleText,      sScrambleTip,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),          &scrambleAction},
-        {"undoMoveAction",      FileMenu,    false, sUndoMoveText,      sUndoMoveTip,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),          &undoMoveAction},
-        {"openPictureAction",   FileMenu,    true,  sOpenPictureText,   sOpenPictureTip,   Keys(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),       &openPictureAction},
-        {"numberedTilesAction", FileMenu,    false, sNumberedTilesText, sNumberedTilesTip, {},                         false, run(&MainWindow::openNumberedTiles), &numberedTilesAction},
-        {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, run(&MainWindow::showBestScores),    &bestScoresAction},
-        {"exitAction",          FileMenu,    true,  sExitText,          sExitTip,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                 &exitAction},
-        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailText, sShowThumbnailTip, {},                         true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
-        {"gridSizeAction",      OptionsMenu, true,  sGridSizeText,      sGridSizeTip,      {},                         false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
-        {"blankColourAction",   OptionsMenu, false, sBlankColourText,   sBlankColourTip,   {},                         false, run(&MainWindow::chooseBlankColour), &blankColourAction},
-        {"musicFileAction",     OptionsMenu, false, sMusicFileText,     sMusicFileTip,     {},                         false, [this] { m_audio->chooseMusic(); },  &musicFileAction},
-        {"soundOnAction",       OptionsMenu, true,  sSoundOnText,       sSoundOnTip,       {},                         true,  [this] { m_audio->toggleSound(); },  &soundOnAction},
-        {"musicOnAction",       OptionsMenu, false, sMusicOnText,       sMusicOnTip,       {},                         true,  [this] { m_audio->toggleMusic(); },  &musicOnAction},
-        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesText,  sAnimateMovesTip,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
-        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowText,   sFitToWindowTip,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
-        {"hintAction",          OptionsMenu, true,  sHintText,          sHintTip,          Keys(Qt::Key_H),            false, run(&MainWindow::showSolverHint),    &hintAction},
-        {"solveAction",         OptionsMenu, false, sSolveText,         sSolveTip,         {},                         false, run(&MainWindow::solvePuzzle),       &solveAction},
-        {"helpContentsAction",  HelpMenu,    false, sHelpContentsText,  sHelpContentsTip,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),          &helpContentsAction},
-        {"homePageAction",      HelpMenu,    true,  sHomePageText,      sHomePageTip,      {},                         false, run(&MainWindow::openHomePage),      &homePageAction},
-        {"aboutAction",         HelpMenu,    true,  sAboutCommandText,  sAboutCommandTip,  {},                         false, run(&MainWindow::showAbout),         &aboutAction},
+        {"newGameAction",       FileMenu,    false, sNewGameText,       sNewGameTip,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),                   &newGameAction},
+        {"scrambleAction",      FileMenu,    false, sScrambleText,      sScrambleTip,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),                  &scrambleAction},
+        {"undoMoveAction",      FileMenu,    false, sUndoMoveText,      sUndoMoveTip,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),                  &undoMoveAction},
+        {"openPictureAction",   FileMenu,    true,  sOpenPictureText,   sOpenPictureTip,   Keys(Qt::CTRL | Qt::Key_O), false, [this] { m_pictures->openPicture(); },       &openPictureAction},
+        {"numberedTilesAction", FileMenu,    false, sNumberedTilesText, sNumberedTilesTip, {},                         false, [this] { m_pictures->openNumberedTiles(); }, &numberedTilesAction},
+        {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, run(&MainWindow::showBestScores),            &bestScoresAction},
+        {"exitAction",          FileMenu,    true,  sExitText,          sExitTip,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                         &exitAction},
+        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailText, sShowThumbnailTip, {},                         true,  run(&MainWindow::toggleThumbnail),           &showThumbnailAction},
+        {"gridSizeAction",      OptionsMenu, true,  sGridSizeText,      sGridSizeTip,      {},                         false, [this] { m_pictures->chooseGridSize(); },    &gridSizeAction},
+        {"blankColourAction",   OptionsMenu, false, sBlankColourText,   sBlankColourTip,   {},                         false, run(&MainWindow::chooseBlankColour),         &blankColourAction},
+        {"musicFileAction",     OptionsMenu, false, sMusicFileText,     sMusicFileTip,     {},                         false, [this] { m_audio->chooseMusic(); },          &musicFileAction},
+        {"soundOnAction",       OptionsMenu, true,  sSoundOnText,       sSoundOnTip,       {},                         true,  [this] { m_audio->toggleSound(); },          &soundOnAction},
+        {"musicOnAction",       OptionsMenu, false, sMusicOnText,       sMusicOnTip,       {},                         true,  [this] { m_audio->toggleMusic(); },          &musicOnAction},
+        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesText,  sAnimateMovesTip,  {},                         true,  run(&MainWindow::toggleAnimation),           &animateMovesAction},
+        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowText,   sFitToWindowTip,   {},                         true,  run(&MainWindow::toggleFitToWindow),         &fitToWindowAction},
+        {"hintAction",          OptionsMenu, true,  sHintText,          sHintTip,          Keys(Qt::Key_H),            false, run(&MainWindow::showSolverHint),            &hintAction},
+        {"solveAction",         OptionsMenu, false, sSolveText,         sSolveTip,         {},                         false, run(&MainWindow::solvePuzzle),               &solveAction},
+        {"helpContentsAction",  HelpMenu,    false, sHelpContentsText,  sHelpContentsTip,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),                  &helpContentsAction},
+        {"homePageAction",      HelpMenu,    true,  sHomePageText,      sHomePageTip,      {},                         false, run(&MainWindow::openHomePage),              &homePageAction},
+        {"aboutAction",         HelpMenu,    true,  sAboutCommandText,  sAboutCommandTip,  {},                         false, run(&MainWindow::showAbout),                 &aboutAction},
     };
     // clang-format on
     menuBar()->setObjectName("menuBar");
@@ -276,14 +260,14 @@ void MainWindow::showEvent(QShowEvent *event) {
 
 void MainWindow::onFirstShow() {
     m_audio->startWhenOnScreen();
-    openNumberedTiles();
+    m_pictures->openNumberedTiles();
     m_boardView->setFocus(Qt::OtherFocusReason);
     m_firstShow = false;
 }
 
 void MainWindow::saveSettings() {
-    m_settings.columns = m_columns;
-    m_settings.rows = m_rows;
+    m_settings.columns = m_pictures->columns();
+    m_settings.rows = m_pictures->rows();
     m_settings.backColor = BgrColor::fromRgb(m_board->blankColour());
     m_settings.soundOn = m_audio->soundOn();
     m_settings.musicOn = m_audio->musicOn();
@@ -392,120 +376,13 @@ void MainWindow::scramble() {
     m_session->scramble();
 }
 
-// --- Picture sources ---
-
-// A new board starts in home order, shown from its top-left corner wherever the last one was
-// scrolled to, with the clock stopped and the thumbnail following it.
+// A new board shows from its top-left corner wherever the last one was scrolled to, with the
+// thumbnail following it.
 void MainWindow::showNewBoard() {
-    m_board->reset();
     m_playArea->horizontalScrollBar()->setValue(0);
     m_playArea->verticalScrollBar()->setValue(0);
-    m_session->boardReplaced();
     refreshThumbnail();
     m_solver->prepare(m_board->columns(), m_board->rows());
-}
-
-QString MainWindow::choosePicture() {
-    PictureDialog dialog(this, m_files.samplesFolder);
-    return dialog.execute();
-}
-
-void MainWindow::openPicture() {
-    const QString fileName = choosePicture();
-    if (!fileName.isEmpty())
-        openPictureFile(fileName);
-}
-
-// The board decodes the whole file before it changes anything, so a file that cannot be opened
-// leaves the game being played exactly as it was.
-void MainWindow::openPictureFile(const QString &fileName) {
-    try {
-        m_board->loadFromFile(fileName, m_columns, m_rows);
-    } catch (const std::exception &) {
-        showOpenError(fileName);
-        return;
-    }
-    m_numberedTiles = false;
-    m_session->setPuzzle(fileName, m_columns, m_rows);
-    showNewBoard();
-}
-
-void MainWindow::showOpenError(const QString &fileName) {
-    showError(QStringLiteral("unableToOpen"),
-              text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)));
-}
-
-void MainWindow::showError(const QString &name, const QString &message) {
-    m_audio->beep(Beep::Error);
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
-                    QMessageBox::Ok, this);
-    box.setObjectName(name);
-    box.setTextFormat(Qt::PlainText); // a path is never markup
-    box.exec();
-}
-
-// --- A picture file dropped on the window ---
-
-void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
-    if (droppedFile(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
-}
-
-void MainWindow::dragMoveEvent(QDragMoveEvent *event) {
-    if (droppedFile(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
-}
-
-// The file opens once the drop is over: its error message never runs inside the drop, which
-// the program the file came from waits on.
-void MainWindow::dropEvent(QDropEvent *event) {
-    const QString fileName = droppedFile(event->mimeData());
-    if (fileName.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    QMetaObject::invokeMethod(
-        this, [this, fileName] { openPictureFile(fileName); }, Qt::QueuedConnection);
-}
-
-void MainWindow::openNumberedTiles() {
-    m_board->loadNumbered(m_columns, m_rows);
-    m_numberedTiles = true;
-    m_session->setPuzzle(QStringLiteral("#Numeric"), m_columns, m_rows);
-    showNewBoard();
-}
-
-void MainWindow::chooseGridSize() {
-    const int columnsBefore = m_columns, rowsBefore = m_rows;
-    if (!m_windows.gridSize->execute(m_columns, m_rows))
-        return;
-    if (!m_board->isLoaded())
-        return;
-    if (m_numberedTiles) {
-        m_board->loadNumbered(m_columns, m_rows);
-    } else {
-        // The board cuts its own copy of the picture again; the file is not read twice. A
-        // picture with fewer pixels than the new grid has pieces is refused before anything
-        // changes: that game goes on, and the grid keeps the counts it is played with.
-        try {
-            const QImage picture = m_board->picture();
-            m_board->loadFromImage(picture, m_columns, m_rows);
-        } catch (const std::exception &) {
-            const int columns = m_columns, rows = m_rows;
-            m_columns = columnsBefore;
-            m_rows = rowsBefore;
-            showError(QStringLiteral("pictureTooSmall"),
-                      text(sPictureTooSmall).arg(columns).arg(rows));
-            return;
-        }
-    }
-    m_session->setGrid(m_columns, m_rows);
-    showNewBoard();
 }
 
 // The dialog opens on the blank's colour: the stored one until the player picks another.

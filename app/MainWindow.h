@@ -3,6 +3,7 @@
 #include "Board.h"
 #include "GameAudio.h"
 #include "GameSession.h"
+#include "PictureSources.h"
 #include "ScoreTable.h"
 #include "Settings.h"
 
@@ -77,10 +78,10 @@ public:
     const ScoreTable &scores() const { return *m_scores; }
     QScrollArea *playArea() const { return m_playArea; }
     QLabel *statusPanel(int index) const { return m_statusPanels[index]; }
-    int columns() const { return m_columns; }
-    int rows() const { return m_rows; }
+    int columns() const { return m_pictures->columns(); }
+    int rows() const { return m_pictures->rows(); }
     bool clockRunning() const { return m_session->isClockRunning(); }
-    bool numberedTiles() const { return m_numberedTiles; }
+    bool numberedTiles() const { return m_pictures->numberedTiles(); }
     int moveCount() const { return m_session->moves(); }
     qint64 playTime() const { return m_session->seconds(); }
     const PuzzleKey &currentKey() const { return m_session->key(); }
@@ -109,15 +110,13 @@ public slots:
     void newGame();
     void scramble();
     void undoMove();
-    void openPicture();
-    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen;
-    // a file that cannot be used gets the error message and leaves an empty board.
-    void openPictureFile(const QString &fileName);
-    void openNumberedTiles();
+    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen.
+    void openPictureFile(const QString &fileName) { m_pictures->openPictureFile(fileName); }
+    void openNumberedTiles() { m_pictures->openNumberedTiles(); }
     void showBestScores();
     void toggleThumbnail();
     void toggleFitToWindow();
-    void chooseGridSize();
+    void chooseGridSize() { m_pictures->chooseGridSize(); }
     void chooseBlankColour();
     void showHelp();
     void toggleAnimation();
@@ -132,9 +131,6 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void createCommands();
@@ -150,13 +146,8 @@ private:
     void refreshThumbnail();
     void fitBoardView();
     void showNewBoard();
-    void showOpenError(const QString &fileName);
-    // The error beep, then a message box named name for the tests.
-    void showError(const QString &name, const QString &message);
     void finishSolvedGame();
     void tellScoreNotSaved();
-    // Chooses a picture with the picture dialog; empty when the player cancels.
-    QString choosePicture();
 
     void createSolver();
     void createStopKey();
@@ -181,12 +172,10 @@ private:
 
     Board *m_board;
     GameSession *m_session;
+    PictureSources *m_pictures;
     Settings m_settings;
     std::unique_ptr<ScoreTable> m_scores;
-    int m_columns = 4;
-    int m_rows = 4;
     bool m_firstShow = true;
-    bool m_numberedTiles = false;
     ScoreRecord m_lastResult{};
     bool m_scoreNotSavedTold = false;
 };
