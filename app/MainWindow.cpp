@@ -103,7 +103,6 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     connect(m_session, &GameSession::moved, this, &MainWindow::onMoved);
     connect(m_session, &GameSession::countersChanged, this, &MainWindow::showStatus);
     connect(m_session, &GameSession::stateChanged, this, &MainWindow::onStateChanged);
-    connect(m_session, &GameSession::solved, this, &MainWindow::finishSolvedGame);
     connect(m_session, &GameSession::scrambleAsked, this, &MainWindow::onScrambleAsked);
     connect(m_board, &Board::slid, this, &MainWindow::followBlank);
     createSolver();
@@ -118,6 +117,9 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_pictures = new PictureSources(this, m_board, m_session, m_audio.get(), m_windows.gridSize,
                                     m_files.samplesFolder);
     connect(m_pictures, &PictureSources::boardReplaced, this, &MainWindow::showNewBoard);
+    m_scores = new ScoresFlow(this, m_files.scoreFile, m_session, m_audio.get(),
+                              {m_windows.solved, m_windows.newBest, m_windows.bestScores});
+    connect(m_session, &GameSession::solved, m_scores, &ScoresFlow::finishSolvedGame);
 
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
@@ -149,8 +151,6 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_boardView->setAnimated(m_settings.animate);
     fitToWindowAction->setChecked(m_settings.fitToWindow);
     toggleFitToWindow();
-    m_scores = std::make_unique<ScoreTable>(m_files.scoreFile);
-    m_scores->load();
 
     (new OuterSize(this, OuterSize::CentreOnScreen))->apply(designedSize);
 }
@@ -180,7 +180,7 @@ void MainWindow::createCommands() {
         {"undoMoveAction",      FileMenu,    false, sUndoMoveText,      sUndoMoveTip,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),                  &undoMoveAction},
         {"openPictureAction",   FileMenu,    true,  sOpenPictureText,   sOpenPictureTip,   Keys(Qt::CTRL | Qt::Key_O), false, [this] { m_pictures->openPicture(); },       &openPictureAction},
         {"numberedTilesAction", FileMenu,    false, sNumberedTilesText, sNumberedTilesTip, {},                         false, [this] { m_pictures->openNumberedTiles(); }, &numberedTilesAction},
-        {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, run(&MainWindow::showBestScores),            &bestScoresAction},
+        {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, [this] { m_scores->showBestScores(); },      &bestScoresAction},
         {"exitAction",          FileMenu,    true,  sExitText,          sExitTip,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                         &exitAction},
         {"showThumbnailAction", OptionsMenu, false, sShowThumbnailText, sShowThumbnailTip, {},                         true,  run(&MainWindow::toggleThumbnail),           &showThumbnailAction},
         {"gridSizeAction",      OptionsMenu, true,  sGridSizeText,      sGridSizeTip,      {},                         false, [this] { m_pictures->chooseGridSize(); },    &gridSizeAction},
@@ -311,35 +311,6 @@ void MainWindow::onMoved() {
     updateCommands();
 }
 
-void MainWindow::finishSolvedGame() {
-    m_audio->playClap();
-    m_lastResult = m_session->result(QDateTime::currentDateTime());
-    const BestKind kind = m_session->bestKind(*m_scores, m_lastResult);
-    if (kind == BestKind::None) {
-        m_windows.solved->showResult(m_lastResult);
-        return;
-    }
-    if (m_windows.newBest->execute(kind, m_lastResult)) {
-        if (!m_scores->addScore(m_session->key(), m_lastResult))
-            tellScoreNotSaved();
-        m_windows.bestScores->showScores(*m_scores);
-    }
-}
-
-// Once a run: the score file stays as it was, and every later best of this run would only fail
-// the same way.
-void MainWindow::tellScoreNotSaved() {
-    if (m_scoreNotSavedTold)
-        return;
-    m_scoreNotSavedTold = true;
-    m_audio->beep(Beep::Error);
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-                    text(sScoreNotSaved).arg(m_scores->saveError()), QMessageBox::Ok, this);
-    box.setObjectName("scoreNotSaved");
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
 void MainWindow::onScrambleAsked() {
     m_audio->beep(Beep::Question);
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
@@ -443,10 +414,6 @@ void MainWindow::showHelp() {
 }
 
 // --- Other commands ---
-
-void MainWindow::showBestScores() {
-    m_windows.bestScores->showScores(*m_scores);
-}
 
 void MainWindow::openHomePage() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(homePageUrl)));

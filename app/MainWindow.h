@@ -4,7 +4,7 @@
 #include "GameAudio.h"
 #include "GameSession.h"
 #include "PictureSources.h"
-#include "ScoreTable.h"
+#include "ScoresFlow.h"
 #include "Settings.h"
 
 #include <QColor>
@@ -75,7 +75,7 @@ public:
     Board *board() const { return m_board; }
     BoardView *boardView() const { return m_boardView; }
     GameSession *session() const { return m_session; }
-    const ScoreTable &scores() const { return *m_scores; }
+    const ScoreTable &scores() const { return m_scores->scores(); }
     QScrollArea *playArea() const { return m_playArea; }
     QLabel *statusPanel(int index) const { return m_statusPanels[index]; }
     int columns() const { return m_pictures->columns(); }
@@ -85,7 +85,7 @@ public:
     int moveCount() const { return m_session->moves(); }
     qint64 playTime() const { return m_session->seconds(); }
     const PuzzleKey &currentKey() const { return m_session->key(); }
-    const ScoreRecord &lastResult() const { return m_lastResult; }
+    const ScoreRecord &lastResult() const { return m_scores->lastResult(); }
     bool soundOn() const { return m_audio->soundOn(); }
     bool musicOn() const { return m_audio->musicOn(); }
     // Whether the sound start-up has finished: the device answered, or there is none.
@@ -113,7 +113,6 @@ public slots:
     // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen.
     void openPictureFile(const QString &fileName) { m_pictures->openPictureFile(fileName); }
     void openNumberedTiles() { m_pictures->openNumberedTiles(); }
-    void showBestScores();
     void toggleThumbnail();
     void toggleFitToWindow();
     void chooseGridSize() { m_pictures->chooseGridSize(); }
@@ -146,8 +145,6 @@ private:
     void refreshThumbnail();
     void fitBoardView();
     void showNewBoard();
-    void finishSolvedGame();
-    void tellScoreNotSaved();
 
     void createSolver();
     void createStopKey();
@@ -173,9 +170,7 @@ private:
     Board *m_board;
     GameSession *m_session;
     PictureSources *m_pictures;
+    ScoresFlow *m_scores;
     Settings m_settings;
-    std::unique_ptr<ScoreTable> m_scores;
     bool m_firstShow = true;
-    ScoreRecord m_lastResult{};
-    bool m_scoreNotSavedTold = false;
 };
