@@ -6,18 +6,15 @@
 #include "PictureSources.h"
 #include "ScoresFlow.h"
 #include "Settings.h"
+#include "SolverCommands.h"
 
-#include <QColor>
 #include <QMainWindow>
 #include <memory>
-#include <vector>
 
 class QAction;
-class QFrame;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QShortcut;
 class AboutDialog;
 class BoardView;
 class NewBestDialog;
@@ -54,8 +51,9 @@ struct SecondaryWindows {
     NewBestDialog *newBest = nullptr;
 };
 
-// The main window: owns the board, the settings and the score table, and wires the commands,
-// the board view and the game session to the dialogs and the sound.
+// The main window: holds the play area, the status bar, the commands and the settings, and
+// wires the board, the game session, the sound, the picture sources, the scores and the solver
+// to them and to each other.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -92,9 +90,9 @@ public:
     bool soundSettled() const { return m_audio->settled(); }
     const QString &musicFile() const { return m_audio->musicFile(); }
     // The solver behind Hint and Solve; its tables are kept in GameFiles::solverCache.
-    SolverAssistant *solverAssistant() const { return m_solver; }
+    SolverAssistant *solverAssistant() const { return m_solver->assistant(); }
     // Whether Hint or Solve is waiting for the solver ("Thinking..." in the status bar).
-    bool solverThinking() const;
+    bool solverThinking() const { return m_solver->thinking(); }
 
     QAction *newGameAction, *scrambleAction, *openPictureAction, *numberedTilesAction,
         *bestScoresAction, *exitAction;
@@ -107,24 +105,17 @@ public:
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
 public slots:
-    void newGame();
-    void scramble();
-    void undoMove();
     // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen.
     void openPictureFile(const QString &fileName) { m_pictures->openPictureFile(fileName); }
     void openNumberedTiles() { m_pictures->openNumberedTiles(); }
+    void chooseGridSize() { m_pictures->chooseGridSize(); }
     void toggleThumbnail();
     void toggleFitToWindow();
-    void chooseGridSize() { m_pictures->chooseGridSize(); }
     void chooseBlankColour();
     void showHelp();
     void toggleAnimation();
     void openHomePage();
     void showAbout();
-    void showSolverHint();
-    void solvePuzzle();
-
-    void onScrambleAsked();
 
 protected:
     bool event(QEvent *event) override;
@@ -134,43 +125,35 @@ protected:
 private:
     void createCommands();
     void createMenuKey();
-    void updateCommands();
-    void onStateChanged();
-    void onMoved();
-    void followBlank();
-    void onFirstShow();
+    void createPlayArea();
+    void createStatusBar();
+    void connectParts();
+    void restoreSettings();
     void saveSettings();
-    void showStatusTip(const QString &tip);
+    void updateCommands();
     void showStatus();
+    void showStatusTip(const QString &tip);
+    void askScramble();
+    void followBlank();
+    void showNewBoard();
     void refreshThumbnail();
     void fitBoardView();
-    void showNewBoard();
-
-    void createSolver();
-    void createStopKey();
-    // Starts a search for the hint, or for the whole way home.
-    void askSolver(bool wholeWay);
-    void stopSolver();
-    void solverAnswered();
-    void onHintFound(int cell);
-    void onSolutionFound(const std::vector<int> &clicks);
 
     GameFiles m_files;
+    Settings m_settings;
     SecondaryWindows m_windows;
     std::unique_ptr<GameAudio> m_audio;
-    HelpWindow *m_help = nullptr;
-    SolverAssistant *m_solver = nullptr;
+    HelpWindow *m_help = nullptr; // made on first use
 
     QScrollArea *m_playArea;
     QWidget *m_playField; // the scrolled area; holds the board view at 8, 8
     BoardView *m_boardView;
     QLabel *m_statusPanels[3];
-    QShortcut *m_stopKey = nullptr;
 
     Board *m_board;
     GameSession *m_session;
     PictureSources *m_pictures;
     ScoresFlow *m_scores;
-    Settings m_settings;
+    SolverCommands *m_solver;
     bool m_firstShow = true;
 };
