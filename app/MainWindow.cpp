@@ -10,9 +10,7 @@
 #include "MusicPlayer.h"
 #include "NewBestDialog.h"
 #include "OuterSize.h"
-#include "PictureDialog.h"
 #include "SolvedDialog.h"
-#include "SolverAssistant.h"
 #include "Strings.h"
 #include "ThumbnailWindow.h"
 
@@ -20,16 +18,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,7 +30,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -51,18 +43,6 @@ constexpr int statusPanelWidth = 125;
 constexpr int statusPanelGap = 2;
 
 enum Menu { FileMenu, OptionsMenu, HelpMenu };
-
-// The file a drop brings, when it is one file of this computer and nothing else; empty otherwise
-// (text, several files, a folder, a file elsewhere on the network).
-QString droppedFile(const QMimeData *data) {
-    if (!data || !data->hasUrls())
-        return QString();
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return QString();
-    const QFileInfo file(urls.first().toLocalFile());
-    return file.isFile() ? file.absoluteFilePath() : QString();
-}
 
 } // namespace
 
@@ -83,13 +63,88 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     : QMainWindow(parent), m_files(files) {
     setObjectName("mainWindow");
     setWindowTitle(QStringLiteral("Tilewright"));
-    setAcceptDrops(true); // a picture file dropped on the window opens as the new puzzle
 
     createCommands();
     m_audio = std::make_unique<GameAudio>(
         this, AudioCommands{soundOnAction, musicOnAction, musicFileAction}, m_files.musicFolder,
         m_files.defaultMusic);
+    createPlayArea();
+    createStatusBar();
+    // The other windows, in the program's order, made once and reused until exit.
+    m_windows = {new ThumbnailWindow(this), new GridSizeDialog(this),   new SolvedDialog(this),
+                 new AboutDialog(this),     new BestScoresWindow(this), new NewBestDialog(this)};
+    m_pictures = new PictureSources(this, m_board, m_session, m_audio.get(), m_windows.gridSize,
+                                    m_files.samplesFolder);
+    m_scores = new ScoresFlow(this, m_files.scoreFile, m_session, m_audio.get(),
+                              {m_windows.solved, m_windows.newBest, m_windows.bestScores});
+    m_solver = new SolverCommands(this, m_board, m_boardView, m_session, m_audio.get(),
+                                  m_files.solverCache);
+    connectParts();
 
+    showStatus();
+    updateCommands();
+    restoreSettings();
+    (new OuterSize(this, OuterSize::CentreOnScreen))->apply(designedSize);
+}
+
+MainWindow::~MainWindow() {
+    saveSettings();
+    // The settings first, then the music and the sound.
+    m_audio.reset();
+}
+
+void MainWindow::createCommands() {
+    const MenuTitle menus[] = {
+        {"fileMenu", sFileMenuTitle, &fileMenu},
+        {"optionsMenu", sOptionsMenuTitle, &optionsMenu},
+        {"helpMenu", sHelpMenuTitle, &helpMenu},
+    };
+    auto run = [this](void (MainWindow::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    using Keys = QKeySequence;
+    // One row per command, in menu order: object name, menu, line above, text, status tip,
+    // shortcut, check mark, handler, and where the action is kept.
+    // clang-format off
+    const Command commands[] = {
+        {"newGameAction",       FileMenu,    false, sNewGameText,       sNewGameTip,       Keys(Qt::CTRL | Qt::Key_N), false, [this] { m_session->newGame(); },            &newGameAction},
+        {"scrambleAction",      FileMenu,    false, sScrambleText,      sScrambleTip,      Keys(Qt::Key_F2),           false, [this] { m_session->scramble(); },           &scrambleAction},
+        {"undoMoveAction",      FileMenu,    false, sUndoMoveText,      sUndoMoveTip,      Keys(Qt::CTRL | Qt::Key_Z), false, [this] { m_session->undo(); },               &undoMoveAction},
+        {"openPictureAction",   FileMenu,    true,  sOpenPictureText,   sOpenPictureTip,   Keys(Qt::CTRL | Qt::Key_O), false, [this] { m_pictures->openPicture(); },       &openPictureAction},
+        {"numberedTilesAction", FileMenu,    false, sNumberedTilesText, sNumberedTilesTip, {},                         false, [this] { m_pictures->openNumberedTiles(); }, &numberedTilesAction},
+        {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, [this] { m_scores->showBestScores(); },      &bestScoresAction},
+        {"exitAction",          FileMenu,    true,  sExitText,          sExitTip,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                         &exitAction},
+        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailText, sShowThumbnailTip, {},                         true,  run(&MainWindow::toggleThumbnail),           &showThumbnailAction},
+        {"gridSizeAction",      OptionsMenu, true,  sGridSizeText,      sGridSizeTip,      {},                         false, [this] { m_pictures->chooseGridSize(); },    &gridSizeAction},
+        {"blankColourAction",   OptionsMenu, false, sBlankColourText,   sBlankColourTip,   {},                         false, run(&MainWindow::chooseBlankColour),         &blankColourAction},
+        {"musicFileAction",     OptionsMenu, false, sMusicFileText,     sMusicFileTip,     {},                         false, [this] { m_audio->chooseMusic(); },          &musicFileAction},
+        {"soundOnAction",       OptionsMenu, true,  sSoundOnText,       sSoundOnTip,       {},                         true,  [this] { m_audio->toggleSound(); },          &soundOnAction},
+        {"musicOnAction",       OptionsMenu, false, sMusicOnText,       sMusicOnTip,       {},                         true,  [this] { m_audio->toggleMusic(); },          &musicOnAction},
+        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesText,  sAnimateMovesTip,  {},                         true,  run(&MainWindow::toggleAnimation),           &animateMovesAction},
+        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowText,   sFitToWindowTip,   {},                         true,  run(&MainWindow::toggleFitToWindow),         &fitToWindowAction},
+        {"hintAction",          OptionsMenu, true,  sHintText,          sHintTip,          Keys(Qt::Key_H),            false, [this] { m_solver->showHint(); },            &hintAction},
+        {"solveAction",         OptionsMenu, false, sSolveText,         sSolveTip,         {},                         false, [this] { m_solver->solve(); },               &solveAction},
+        {"helpContentsAction",  HelpMenu,    false, sHelpContentsText,  sHelpContentsTip,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),                  &helpContentsAction},
+        {"homePageAction",      HelpMenu,    true,  sHomePageText,      sHomePageTip,      {},                         false, run(&MainWindow::openHomePage),              &homePageAction},
+        {"aboutAction",         HelpMenu,    true,  sAboutCommandText,  sAboutCommandTip,  {},                         false, run(&MainWindow::showAbout),                 &aboutAction},
+    };
+    // clang-format on
+    menuBar()->setObjectName("menuBar");
+    buildMenus(this, menuBar(), menus, commands);
+    createMenuKey();
+}
+
+// F10 opens the File menu, as on other desktops; the arrows and access keys go on from there.
+void MainWindow::createMenuKey() {
+    auto *key = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    key->setObjectName("menuKey");
+    connect(key, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(fileMenu->menuAction()); });
+}
+
+// The board and its game session, and the view that shows the board in a scrolled play area
+// under a bevel.
+void MainWindow::createPlayArea() {
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,19 +170,9 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     m_playArea->viewport()->installEventFilter(this);
     layout->addWidget(m_playArea, 1);
     setCentralWidget(client);
-    // The board's input goes to the game session, which alone decides what it does. Its win and
-    // its question come queued: no dialog ever runs inside a mouse or key handler.
-    connect(m_boardView, &BoardView::clicked, m_session, &GameSession::click);
-    connect(m_boardView, &BoardView::slideKeyPressed, m_session, &GameSession::pressKey);
-    connect(m_session, &GameSession::moved, this, &MainWindow::onMoved);
-    connect(m_session, &GameSession::countersChanged, this, &MainWindow::showStatus);
-    connect(m_session, &GameSession::stateChanged, this, &MainWindow::onStateChanged);
-    connect(m_session, &GameSession::solved, this, &MainWindow::finishSolvedGame);
-    connect(m_session, &GameSession::scrambleAsked, this, &MainWindow::onScrambleAsked);
-    connect(m_board, &Board::slid, this, &MainWindow::followBlank);
-    createSolver();
-    createStopKey();
+}
 
+void MainWindow::createStatusBar() {
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
     bar->setSizeGripEnabled(true);
@@ -147,84 +192,28 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     panels->setFixedHeight(panelHeight);
     panels->setMinimumWidth(0);
     bar->addWidget(panels, 1);
-
-    showStatus();
-    updateCommands();
-    m_settings.load();
-    m_columns = m_settings.columns;
-    m_rows = m_settings.rows;
-    m_board->setBlankColour(m_settings.backColor.toRgb());
-    m_audio->restore(m_settings.soundOn, m_settings.musicOn, m_settings.musicFile);
-    animateMovesAction->setChecked(m_settings.animate);
-    m_boardView->setAnimated(m_settings.animate);
-    fitToWindowAction->setChecked(m_settings.fitToWindow);
-    toggleFitToWindow();
-    m_scores = std::make_unique<ScoreTable>(m_files.scoreFile);
-    m_scores->load();
-
-    (new OuterSize(this, OuterSize::CentreOnScreen))->apply(designedSize);
 }
 
-MainWindow::~MainWindow() {
-    saveSettings();
-    // The settings first, then the music and the sound.
-    m_audio.reset();
-}
-
-void MainWindow::createCommands() {
-    const MenuTitle menus[] = {
-        {"fileMenu", sFileMenuTitle, &fileMenu},
-        {"optionsMenu", sOptionsMenuTitle, &optionsMenu},
-        {"helpMenu", sHelpMenuTitle, &helpMenu},
-    };
-    auto run = [this](void (MainWindow::*handler)()) {
-        return [this, handler] { (this->*handler)(); };
-    };
-    using Keys = QKeySequence;
-    // One row per command, in menu order: object name, menu, line above, text, status tip,
-    // shortcut, check mark, handler, and where the action is kept.
-    // clang-format off
-    const Command commands[] = {
-        {"newGameAction",       FileMenu,    false, sNewGameText,       sNewGameTip,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),           &newGameAction},
-        {"scrambleAction",      FileMenu,    false, sScrambleText,      sScrambleTip,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),          &scrambleAction},
-        {"undoMoveAction",      FileMenu,    false, sUndoMoveText,      sUndoMoveTip,      Keys(Qt::CTRL | Qt::Key_Z), false, run(&MainWindow::undoMove),          &undoMoveAction},
-        {"openPictureAction",   FileMenu,    true,  sOpenPictureText,   sOpenPictureTip,   Keys(Qt::CTRL | Qt::Key_O), false, run(&MainWindow::openPicture),       &openPictureAction},
-        {"numberedTilesAction", FileMenu,    false, sNumberedTilesText, sNumberedTilesTip, {},                         false, run(&MainWindow::openNumberedTiles), &numberedTilesAction},
-        {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, run(&MainWindow::showBestScores),    &bestScoresAction},
-        {"exitAction",          FileMenu,    true,  sExitText,          sExitTip,          Keys(Qt::CTRL | Qt::Key_Q), false, [this] { close(); },                 &exitAction},
-        {"showThumbnailAction", OptionsMenu, false, sShowThumbnailText, sShowThumbnailTip, {},                         true,  run(&MainWindow::toggleThumbnail),   &showThumbnailAction},
-        {"gridSizeAction",      OptionsMenu, true,  sGridSizeText,      sGridSizeTip,      {},                         false, run(&MainWindow::chooseGridSize),    &gridSizeAction},
-        {"blankColourAction",   OptionsMenu, false, sBlankColourText,   sBlankColourTip,   {},                         false, run(&MainWindow::chooseBlankColour), &blankColourAction},
-        {"musicFileAction",     OptionsMenu, false, sMusicFileText,     sMusicFileTip,     {},                         false, [this] { m_audio->chooseMusic(); },  &musicFileAction},
-        {"soundOnAction",       OptionsMenu, true,  sSoundOnText,       sSoundOnTip,       {},                         true,  [this] { m_audio->toggleSound(); },  &soundOnAction},
-        {"musicOnAction",       OptionsMenu, false, sMusicOnText,       sMusicOnTip,       {},                         true,  [this] { m_audio->toggleMusic(); },  &musicOnAction},
-        {"animateMovesAction",  OptionsMenu, true,  sAnimateMovesText,  sAnimateMovesTip,  {},                         true,  run(&MainWindow::toggleAnimation),   &animateMovesAction},
-        {"fitToWindowAction",   OptionsMenu, false, sFitToWindowText,   sFitToWindowTip,   {},                         true,  run(&MainWindow::toggleFitToWindow), &fitToWindowAction},
-        {"hintAction",          OptionsMenu, true,  sHintText,          sHintTip,          Keys(Qt::Key_H),            false, run(&MainWindow::showSolverHint),    &hintAction},
-        {"solveAction",         OptionsMenu, false, sSolveText,         sSolveTip,         {},                         false, run(&MainWindow::solvePuzzle),       &solveAction},
-        {"helpContentsAction",  HelpMenu,    false, sHelpContentsText,  sHelpContentsTip,  Keys(Qt::Key_F1),           false, run(&MainWindow::showHelp),          &helpContentsAction},
-        {"homePageAction",      HelpMenu,    true,  sHomePageText,      sHomePageTip,      {},                         false, run(&MainWindow::openHomePage),      &homePageAction},
-        {"aboutAction",         HelpMenu,    true,  sAboutCommandText,  sAboutCommandTip,  {},                         false, run(&MainWindow::showAbout),         &aboutAction},
-    };
-    // clang-format on
-    menuBar()->setObjectName("menuBar");
-    buildMenus(this, menuBar(), menus, commands);
-    createMenuKey();
-}
-
-// F10 opens the File menu, as on other desktops; the arrows and access keys go on from there.
-void MainWindow::createMenuKey() {
-    auto *key = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    key->setObjectName("menuKey");
-    connect(key, &QShortcut::activated, this,
-            [this] { menuBar()->setActiveAction(fileMenu->menuAction()); });
-}
-
-void MainWindow::setSecondaryWindows(const SecondaryWindows &windows) {
-    m_windows = windows;
-    if (m_windows.thumbnail)
-        connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
-                [this] { showThumbnailAction->setChecked(false); });
+void MainWindow::connectParts() {
+    // The board's input goes to the game session, which alone decides what it does. Its win and
+    // its question come queued: no dialog ever runs inside a mouse or key handler.
+    connect(m_boardView, &BoardView::clicked, m_session, &GameSession::click);
+    connect(m_boardView, &BoardView::slideKeyPressed, m_session, &GameSession::pressKey);
+    // A move of the player's, by the board or by Undo, clicks. A move, a new state, or a new
+    // deal or board in the same one, leaves the solver's answer still to come out of date.
+    connect(m_session, &GameSession::moved, m_audio.get(), &GameAudio::playClick);
+    connect(m_session, &GameSession::moved, m_solver, &SolverCommands::stop);
+    connect(m_session, &GameSession::moved, this, &MainWindow::updateCommands);
+    connect(m_session, &GameSession::stateChanged, m_solver, &SolverCommands::stop);
+    connect(m_session, &GameSession::stateChanged, this, &MainWindow::updateCommands);
+    connect(m_session, &GameSession::countersChanged, this, &MainWindow::showStatus);
+    connect(m_session, &GameSession::solved, m_scores, &ScoresFlow::finishSolvedGame);
+    connect(m_session, &GameSession::scrambleAsked, this, &MainWindow::askScramble);
+    connect(m_board, &Board::slid, this, &MainWindow::followBlank);
+    connect(m_pictures, &PictureSources::boardReplaced, this, &MainWindow::showNewBoard);
+    connect(m_pictures, &PictureSources::boardReplaced, m_solver, &SolverCommands::prepare);
+    connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
+            [this] { showThumbnailAction->setChecked(false); });
 }
 
 void MainWindow::setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
@@ -249,12 +238,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
                                     m_boardView->geometry().bottom() + 1);
     if (watched == m_playArea->viewport() && event->type() == QEvent::Resize)
         fitBoardView();
-    // The player's own click or key on the board, moving or not, drops the solver's answer still
-    // to come.
-    if (watched == m_boardView &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
-         event->type() == QEvent::MouseButtonDblClick))
-        stopSolver();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -269,22 +252,31 @@ void MainWindow::showStatusTip(const QString &tip) {
         statusBar()->clearMessage();
 }
 
+// The first puzzle and the sound start once the window is on screen.
 void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    if (m_firstShow)
-        onFirstShow();
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    m_audio->startWhenOnScreen();
+    m_pictures->openNumberedTiles();
+    m_boardView->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::onFirstShow() {
-    m_audio->startWhenOnScreen();
-    openNumberedTiles();
-    m_boardView->setFocus(Qt::OtherFocusReason);
-    m_firstShow = false;
+void MainWindow::restoreSettings() {
+    m_settings.load();
+    m_pictures->setGrid(m_settings.columns, m_settings.rows);
+    m_board->setBlankColour(m_settings.backColor.toRgb());
+    m_audio->restore(m_settings.soundOn, m_settings.musicOn, m_settings.musicFile);
+    animateMovesAction->setChecked(m_settings.animate);
+    m_boardView->setAnimated(m_settings.animate);
+    fitToWindowAction->setChecked(m_settings.fitToWindow);
+    toggleFitToWindow();
 }
 
 void MainWindow::saveSettings() {
-    m_settings.columns = m_columns;
-    m_settings.rows = m_rows;
+    m_settings.columns = m_pictures->columns();
+    m_settings.rows = m_pictures->rows();
     m_settings.backColor = BgrColor::fromRgb(m_board->blankColour());
     m_settings.soundOn = m_audio->soundOn();
     m_settings.musicOn = m_audio->musicOn();
@@ -296,12 +288,6 @@ void MainWindow::saveSettings() {
 
 // --- The life of one game ---
 
-void MainWindow::showStatus() {
-    const GameSession::Clock time = m_session->clock();
-    m_statusPanels[0]->setText(clockText(sStatusTime, time.hours, time.minutes, time.seconds));
-    m_statusPanels[1]->setText(text(sStatusMoves).arg(m_session->moves()));
-}
-
 // What the commands may do follows the state of play, here alone.
 void MainWindow::updateCommands() {
     const bool replaying = m_session->isReplaying();
@@ -310,67 +296,23 @@ void MainWindow::updateCommands() {
     solveAction->setEnabled(m_session->isPlaying() || replaying);
     solveAction->setText(text(replaying ? sStopSolvingText : sSolveText));
     solveAction->setStatusTip(text(replaying ? sStopSolvingTip : sSolveTip));
-    m_stopKey->setEnabled(replaying);
+    m_solver->stopKey()->setEnabled(replaying);
 }
 
-// A new state, or a new deal or board in the same one: the solver's answers still to come were
-// asked for another game.
-void MainWindow::onStateChanged() {
-    stopSolver();
-    updateCommands();
+void MainWindow::showStatus() {
+    const GameSession::Clock time = m_session->clock();
+    m_statusPanels[0]->setText(clockText(sStatusTime, time.hours, time.minutes, time.seconds));
+    m_statusPanels[1]->setText(text(sStatusMoves).arg(m_session->moves()));
 }
 
-// A move of the player's, by the board or by Undo: it clicks, and drops the solver's answer
-// still to come.
-void MainWindow::onMoved() {
-    m_audio->playClick();
-    stopSolver();
-    updateCommands();
-}
-
-void MainWindow::finishSolvedGame() {
-    m_audio->playClap();
-    m_lastResult = m_session->result(QDateTime::currentDateTime());
-    const BestKind kind = m_session->bestKind(*m_scores, m_lastResult);
-    if (kind == BestKind::None) {
-        m_windows.solved->showResult(m_lastResult);
-        return;
-    }
-    if (m_windows.newBest->execute(kind, m_lastResult)) {
-        if (!m_scores->addScore(m_session->key(), m_lastResult))
-            tellScoreNotSaved();
-        m_windows.bestScores->showScores(*m_scores);
-    }
-}
-
-// Once a run: the score file stays as it was, and every later best of this run would only fail
-// the same way.
-void MainWindow::tellScoreNotSaved() {
-    if (m_scoreNotSavedTold)
-        return;
-    m_scoreNotSavedTold = true;
-    m_audio->beep(Beep::Error);
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-                    text(sScoreNotSaved).arg(m_scores->saveError()), QMessageBox::Ok, this);
-    box.setObjectName("scoreNotSaved");
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-void MainWindow::onScrambleAsked() {
+void MainWindow::askScramble() {
     m_audio->beep(Beep::Question);
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
                     text(sAskScramble), QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("askScramble");
     box.setTextFormat(Qt::PlainText);
-    if (box.exec() != QMessageBox::Yes)
-        return;
-    m_session->scramble();
-}
-
-// An undo is a move like any other: it counts, clicks, and may solve the puzzle.
-void MainWindow::undoMove() {
-    m_session->undo();
+    if (box.exec() == QMessageBox::Yes)
+        m_session->scramble();
 }
 
 // A key or an undo can take the blank out of sight on a board larger than the play area: the
@@ -385,128 +327,14 @@ void MainWindow::followBlank() {
     m_playArea->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
 }
 
-void MainWindow::newGame() {
-    m_session->newGame();
-}
+// --- The view ---
 
-void MainWindow::scramble() {
-    m_session->scramble();
-}
-
-// --- Picture sources ---
-
-// A new board starts in home order, shown from its top-left corner wherever the last one was
-// scrolled to, with the clock stopped and the thumbnail following it.
+// A new board shows from its top-left corner wherever the last one was scrolled to, with the
+// thumbnail following it.
 void MainWindow::showNewBoard() {
-    m_board->reset();
     m_playArea->horizontalScrollBar()->setValue(0);
     m_playArea->verticalScrollBar()->setValue(0);
-    m_session->boardReplaced();
     refreshThumbnail();
-    m_solver->prepare(m_board->columns(), m_board->rows());
-}
-
-QString MainWindow::choosePicture() {
-    PictureDialog dialog(this, m_files.samplesFolder);
-    return dialog.execute();
-}
-
-void MainWindow::openPicture() {
-    const QString fileName = choosePicture();
-    if (!fileName.isEmpty())
-        openPictureFile(fileName);
-}
-
-// The board decodes the whole file before it changes anything, so a file that cannot be opened
-// leaves the game being played exactly as it was.
-void MainWindow::openPictureFile(const QString &fileName) {
-    try {
-        m_board->loadFromFile(fileName, m_columns, m_rows);
-    } catch (const std::exception &) {
-        showOpenError(fileName);
-        return;
-    }
-    m_numberedTiles = false;
-    m_session->setPuzzle(fileName, m_columns, m_rows);
-    showNewBoard();
-}
-
-void MainWindow::showOpenError(const QString &fileName) {
-    showError(QStringLiteral("unableToOpen"),
-              text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)));
-}
-
-void MainWindow::showError(const QString &name, const QString &message) {
-    m_audio->beep(Beep::Error);
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
-                    QMessageBox::Ok, this);
-    box.setObjectName(name);
-    box.setTextFormat(Qt::PlainText); // a path is never markup
-    box.exec();
-}
-
-// --- A picture file dropped on the window ---
-
-void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
-    if (droppedFile(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
-}
-
-void MainWindow::dragMoveEvent(QDragMoveEvent *event) {
-    if (droppedFile(event->mimeData()).isEmpty())
-        event->ignore();
-    else
-        event->acceptProposedAction();
-}
-
-// The file opens once the drop is over: its error message never runs inside the drop, which
-// the program the file came from waits on.
-void MainWindow::dropEvent(QDropEvent *event) {
-    const QString fileName = droppedFile(event->mimeData());
-    if (fileName.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    QMetaObject::invokeMethod(
-        this, [this, fileName] { openPictureFile(fileName); }, Qt::QueuedConnection);
-}
-
-void MainWindow::openNumberedTiles() {
-    m_board->loadNumbered(m_columns, m_rows);
-    m_numberedTiles = true;
-    m_session->setPuzzle(QStringLiteral("#Numeric"), m_columns, m_rows);
-    showNewBoard();
-}
-
-void MainWindow::chooseGridSize() {
-    const int columnsBefore = m_columns, rowsBefore = m_rows;
-    if (!m_windows.gridSize->execute(m_columns, m_rows))
-        return;
-    if (!m_board->isLoaded())
-        return;
-    if (m_numberedTiles) {
-        m_board->loadNumbered(m_columns, m_rows);
-    } else {
-        // The board cuts its own copy of the picture again; the file is not read twice. A
-        // picture with fewer pixels than the new grid has pieces is refused before anything
-        // changes: that game goes on, and the grid keeps the counts it is played with.
-        try {
-            const QImage picture = m_board->picture();
-            m_board->loadFromImage(picture, m_columns, m_rows);
-        } catch (const std::exception &) {
-            const int columns = m_columns, rows = m_rows;
-            m_columns = columnsBefore;
-            m_rows = rowsBefore;
-            showError(QStringLiteral("pictureTooSmall"),
-                      text(sPictureTooSmall).arg(columns).arg(rows));
-            return;
-        }
-    }
-    m_session->setGrid(m_columns, m_rows);
-    showNewBoard();
 }
 
 // The dialog opens on the blank's colour: the stored one until the player picks another.
@@ -545,7 +373,7 @@ void MainWindow::fitBoardView() {
 }
 
 void MainWindow::refreshThumbnail() {
-    if (showThumbnailAction->isChecked() && m_windows.thumbnail)
+    if (showThumbnailAction->isChecked())
         m_windows.thumbnail->showPicture(m_board->picture());
 }
 
@@ -568,96 +396,10 @@ void MainWindow::showHelp() {
 
 // --- Other commands ---
 
-void MainWindow::showBestScores() {
-    m_windows.bestScores->showScores(*m_scores);
-}
-
 void MainWindow::openHomePage() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(homePageUrl)));
 }
 
 void MainWindow::showAbout() {
     m_windows.about->showAbout();
-}
-
-// --- Hint and Solve ---
-
-void MainWindow::createSolver() {
-    m_solver = new SolverAssistant(m_files.solverCache, this);
-    connect(m_solver, &SolverAssistant::hintFound, this, &MainWindow::onHintFound);
-    connect(m_solver, &SolverAssistant::solutionFound, this, &MainWindow::onSolutionFound);
-    connect(m_solver, &SolverAssistant::searchFailed, this, [this] {
-        solverAnswered();
-        m_audio->beep(Beep::Error);
-    });
-    connect(m_solver, &SolverAssistant::searchDropped, this, &MainWindow::solverAnswered);
-}
-
-bool MainWindow::solverThinking() const {
-    return m_solver->isSearching();
-}
-
-// Escape stops the way home while it plays, as the Solve command does then.
-void MainWindow::createStopKey() {
-    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_stopKey->setObjectName("stopSolvingKey");
-    m_stopKey->setEnabled(false);
-    connect(m_stopKey, &QShortcut::activated, m_session, &GameSession::stopReplay);
-}
-
-void MainWindow::askSolver(bool wholeWay) {
-    m_solver->start(*m_board,
-                    wholeWay ? SolverAssistant::Purpose::Solve : SolverAssistant::Purpose::Hint);
-    statusBar()->showMessage(text(sThinking));
-}
-
-// Whatever changes the board makes the solver's answers out of date.
-void MainWindow::stopSolver() {
-    if (m_solver->isSearching()) {
-        m_solver->cancel();
-        solverAnswered();
-    }
-}
-
-void MainWindow::solverAnswered() {
-    if (statusBar()->currentMessage() == text(sThinking))
-        statusBar()->clearMessage();
-}
-
-// The hint is the first click of the way home: it lights that piece and changes nothing else,
-// neither the moves nor the clock.
-void MainWindow::showSolverHint() {
-    if (m_session->isPlaying())
-        askSolver(false);
-}
-
-void MainWindow::onHintFound(int cell) {
-    solverAnswered();
-    if (m_session->isPlaying())
-        m_boardView->glowCell({cell % m_board->columns(), cell / m_board->columns()});
-}
-
-// While the way home plays, the same command stops it.
-void MainWindow::solvePuzzle() {
-    if (m_session->isReplaying()) {
-        m_session->stopReplay();
-        return;
-    }
-    if (!m_session->isPlaying())
-        return;
-    m_audio->beep(Beep::Question);
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text(sAskSolve),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName("askSolve");
-    box.setTextFormat(Qt::PlainText);
-    if (box.exec() != QMessageBox::Yes || !m_session->isPlaying())
-        return;
-    askSolver(true);
-}
-
-// The game ends here without a score: the clock stops, and the moves of the way home are the
-// computer's, never counted and never taken back.
-void MainWindow::onSolutionFound(const std::vector<int> &clicks) {
-    solverAnswered();
-    m_session->startReplay(clicks);
 }

@@ -3,20 +3,18 @@
 #include "Board.h"
 #include "GameAudio.h"
 #include "GameSession.h"
-#include "ScoreTable.h"
+#include "PictureSources.h"
+#include "ScoresFlow.h"
 #include "Settings.h"
+#include "SolverCommands.h"
 
-#include <QColor>
 #include <QMainWindow>
 #include <memory>
-#include <vector>
 
 class QAction;
-class QFrame;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QShortcut;
 class AboutDialog;
 class BoardView;
 class NewBestDialog;
@@ -43,7 +41,7 @@ struct GameFiles {
     static GameFiles forThisProgram();
 };
 
-// The secondary windows, created once after the main window and reused until exit.
+// The secondary windows, created once with the main window and reused until exit.
 struct SecondaryWindows {
     ThumbnailWindow *thumbnail = nullptr;
     GridSizeDialog *gridSize = nullptr;
@@ -53,8 +51,9 @@ struct SecondaryWindows {
     NewBestDialog *newBest = nullptr;
 };
 
-// The main window: owns the board, the settings and the score table, and wires the commands,
-// the board view and the game session to the dialogs and the sound.
+// The main window: holds the play area, the status bar, the commands and the settings, and
+// wires the board, the game session, the sound, the picture sources, the scores and the solver
+// to them and to each other.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -64,8 +63,6 @@ public:
         : MainWindow(GameFiles::inFolder(programDir), parent) {}
     ~MainWindow() override;
 
-    // Hands over the secondary windows; the program entry calls it right after creating them.
-    void setSecondaryWindows(const SecondaryWindows &windows);
     const SecondaryWindows &secondaryWindows() const { return m_windows; }
     void setSound(std::unique_ptr<GameSound> sound) { m_audio->setSound(std::move(sound)); }
     // The background music; opened once the sound device has answered.
@@ -76,26 +73,26 @@ public:
     Board *board() const { return m_board; }
     BoardView *boardView() const { return m_boardView; }
     GameSession *session() const { return m_session; }
-    const ScoreTable &scores() const { return *m_scores; }
+    const ScoreTable &scores() const { return m_scores->scores(); }
     QScrollArea *playArea() const { return m_playArea; }
     QLabel *statusPanel(int index) const { return m_statusPanels[index]; }
-    int columns() const { return m_columns; }
-    int rows() const { return m_rows; }
+    int columns() const { return m_pictures->columns(); }
+    int rows() const { return m_pictures->rows(); }
     bool clockRunning() const { return m_session->isClockRunning(); }
-    bool numberedTiles() const { return m_numberedTiles; }
+    bool numberedTiles() const { return m_pictures->numberedTiles(); }
     int moveCount() const { return m_session->moves(); }
     qint64 playTime() const { return m_session->seconds(); }
     const PuzzleKey &currentKey() const { return m_session->key(); }
-    const ScoreRecord &lastResult() const { return m_lastResult; }
+    const ScoreRecord &lastResult() const { return m_scores->lastResult(); }
     bool soundOn() const { return m_audio->soundOn(); }
     bool musicOn() const { return m_audio->musicOn(); }
     // Whether the sound start-up has finished: the device answered, or there is none.
     bool soundSettled() const { return m_audio->settled(); }
     const QString &musicFile() const { return m_audio->musicFile(); }
     // The solver behind Hint and Solve; its tables are kept in GameFiles::solverCache.
-    SolverAssistant *solverAssistant() const { return m_solver; }
+    SolverAssistant *solverAssistant() const { return m_solver->assistant(); }
     // Whether Hint or Solve is waiting for the solver ("Thinking..." in the status bar).
-    bool solverThinking() const;
+    bool solverThinking() const { return m_solver->thinking(); }
 
     QAction *newGameAction, *scrambleAction, *openPictureAction, *numberedTilesAction,
         *bestScoresAction, *exitAction;
@@ -108,87 +105,55 @@ public:
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
 public slots:
-    void newGame();
-    void scramble();
-    void undoMove();
-    void openPicture();
-    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen;
-    // a file that cannot be used gets the error message and leaves an empty board.
-    void openPictureFile(const QString &fileName);
-    void openNumberedTiles();
-    void showBestScores();
+    // Opens the picture file as the new puzzle, as "Open image..." does once a file is chosen.
+    void openPictureFile(const QString &fileName) { m_pictures->openPictureFile(fileName); }
+    void openNumberedTiles() { m_pictures->openNumberedTiles(); }
+    void chooseGridSize() { m_pictures->chooseGridSize(); }
     void toggleThumbnail();
     void toggleFitToWindow();
-    void chooseGridSize();
     void chooseBlankColour();
     void showHelp();
     void toggleAnimation();
     void openHomePage();
     void showAbout();
-    void showSolverHint();
-    void solvePuzzle();
-
-    void onScrambleAsked();
 
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void createCommands();
     void createMenuKey();
-    void updateCommands();
-    void onStateChanged();
-    void onMoved();
-    void followBlank();
-    void onFirstShow();
+    void createPlayArea();
+    void createStatusBar();
+    void connectParts();
+    void restoreSettings();
     void saveSettings();
-    void showStatusTip(const QString &tip);
+    void updateCommands();
     void showStatus();
+    void showStatusTip(const QString &tip);
+    void askScramble();
+    void followBlank();
+    void showNewBoard();
     void refreshThumbnail();
     void fitBoardView();
-    void showNewBoard();
-    void showOpenError(const QString &fileName);
-    // The error beep, then a message box named name for the tests.
-    void showError(const QString &name, const QString &message);
-    void finishSolvedGame();
-    void tellScoreNotSaved();
-    // Chooses a picture with the picture dialog; empty when the player cancels.
-    QString choosePicture();
-
-    void createSolver();
-    void createStopKey();
-    // Starts a search for the hint, or for the whole way home.
-    void askSolver(bool wholeWay);
-    void stopSolver();
-    void solverAnswered();
-    void onHintFound(int cell);
-    void onSolutionFound(const std::vector<int> &clicks);
 
     GameFiles m_files;
+    Settings m_settings;
     SecondaryWindows m_windows;
     std::unique_ptr<GameAudio> m_audio;
-    HelpWindow *m_help = nullptr;
-    SolverAssistant *m_solver = nullptr;
+    HelpWindow *m_help = nullptr; // made on first use
 
     QScrollArea *m_playArea;
     QWidget *m_playField; // the scrolled area; holds the board view at 8, 8
     BoardView *m_boardView;
     QLabel *m_statusPanels[3];
-    QShortcut *m_stopKey = nullptr;
 
     Board *m_board;
     GameSession *m_session;
-    Settings m_settings;
-    std::unique_ptr<ScoreTable> m_scores;
-    int m_columns = 4;
-    int m_rows = 4;
+    PictureSources *m_pictures;
+    ScoresFlow *m_scores;
+    SolverCommands *m_solver;
     bool m_firstShow = true;
-    bool m_numberedTiles = false;
-    ScoreRecord m_lastResult{};
-    bool m_scoreNotSavedTold = false;
 };

@@ -3,7 +3,6 @@
 #include "MainWindow.h"
 #include "MusicPlayer.h"
 #include "SdlSound.h"
-#include "SecondaryWindows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,14 +62,12 @@ int main(int argc, char *argv[]) {
     log.watchFirstPaint(window.boardView());
     window.show();
     log.step("shown");
-    // The icon and the other windows come next, in their order, as the loop starts: none is
-    // needed before the first command, and making them first would hold up the main window (the
-    // icon alone decodes eight pictures). Every window has the icon before it first shows.
-    QTimer::singleShot(0, &window, [&window, &log] {
+    // The icon comes next, as the loop starts: it is not needed before the first command, and
+    // making it first would hold up the main window (it decodes eight pictures). Every window
+    // has the icon before it first shows.
+    QTimer::singleShot(0, &window, [&log] {
         QApplication::setWindowIcon(appIcon());
         log.step("icon");
-        createSecondaryWindows(&window);
-        log.step("secondary windows");
     });
     return app.exec();
 }

@@ -15,7 +15,6 @@
 #include "BoardView.h"
 #include "MainWindow.h"
 #include "PictureLoader.h"
-#include "SecondaryWindows.h"
 #include "Settings.h"
 #include "ThumbnailWindow.h"
 
@@ -244,7 +243,6 @@ public:
         settings.columns = settings.rows = grid;
         settings.save();
         m_window = std::make_unique<MainWindow>(GameFiles::inFolder(folder + QLatin1Char('/')));
-        createSecondaryWindows(m_window.get());
         m_window->show();
         if (!runUntil([this] { return m_window->soundSettled(); }))
             throw std::runtime_error("the main window never came on screen");

@@ -6,7 +6,6 @@
 #include "MainWindow.h"
 #include "MusicPlayer.h"
 #include "ScoreTestUtil.h"
-#include "SecondaryWindows.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -52,7 +51,6 @@ protected:
         auto main = std::make_unique<MainWindow>(programDir());
         main->setSound(std::make_unique<FakeSound>(&m_sounds, soundOutput));
         main->setMusicPlayer(std::make_unique<SilentMusicPlayer>());
-        createSecondaryWindows(main.get());
         main->show();
         // The sound answers once the window is on screen.
         if (!QTest::qWaitFor([&] { return main->soundSettled(); }))

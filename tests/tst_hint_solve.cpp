@@ -328,6 +328,44 @@ private slots:
         QVERIFY(main->session()->isPlaying());
     }
 
+    void wayHomeStopsWhereItStands_data() {
+        QTest::addColumn<bool>("escape"); // else the Solve command, which reads Stop solving
+        QTest::newRow("Stop solving") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    // While the way home plays, Solve becomes Stop solving and Escape stops it too; either
+    // leaves the pieces where they stand, and Solve waits for a game again.
+    void wayHomeStopsWhereItStands() {
+        QFETCH(bool, escape);
+        auto main = makeWindow();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        startFromHome(*main);
+        // The piece left of the blank goes over and back: no solver needed.
+        std::vector<int> clicks;
+        for (int i = 0; i < 20; ++i)
+            clicks.insert(clicks.end(), {14, 15});
+        main->session()->setReplayInterval(100);
+        main->session()->startReplay(clicks);
+        QVERIFY(main->solveAction->isEnabled());
+        QCOMPARE(main->solveAction->text(), QString("Stop s&olving"));
+        QVERIFY(!main->hintAction->isEnabled());
+        QTRY_VERIFY(!main->board()->isSolved()); // the way home has begun
+
+        if (escape)
+            QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+        else
+            main->solveAction->trigger();
+        QVERIFY(!main->session()->isReplaying());
+        const std::vector<int> stoppedAt = pieces(*main);
+        QTest::qWait(300);
+        QCOMPARE(pieces(*main), stoppedAt);
+        QCOMPARE(main->moveCount(), 0);
+        QCOMPARE(main->solveAction->text(), QString("S&olve"));
+        QVERIFY(!main->solveAction->isEnabled());
+    }
+
     // The way home plays itself: a click on the board then neither moves nor counts, and a new
     // game stops the playback where it is.
     void boardTakesNoClickWhileTheWayHomePlays() {

@@ -6,7 +6,6 @@
 #include "MainFixture.h"
 #include "MainWindow.h"
 #include "NewBestDialog.h"
-#include "SecondaryWindows.h"
 #include "SolvedDialog.h"
 #include "Strings.h"
 

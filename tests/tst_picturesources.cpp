@@ -543,6 +543,49 @@ private slots:
         QCOMPARE(fieldText(main->currentKey().puzzleName, 50), QString("#Numeric"));
     }
 
+    void everyNewBoardStopsTheWayHome_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("Open image") << "open";
+        QTest::newRow("dropped picture") << "drop";
+        QTest::newRow("Numeric puzzle") << "numeric";
+        QTest::newRow("Number of pieces") << "size";
+    }
+
+    // A new board, wherever it comes from, ends the way home playing on the one before: none of
+    // its clicks lands on the new board.
+    void everyNewBoardStopsTheWayHome() {
+        QFETCH(QString, source);
+        const QString path = writePicture("Photo.bmp", QSize(320, 240));
+        auto main = makeWindow();
+        startFromHome(*main);
+        // The piece left of the blank goes over and back, slowly enough to outlast any dialog.
+        std::vector<int> clicks;
+        for (int i = 0; i < 20; ++i)
+            clicks.insert(clicks.end(), {14, 15});
+        main->session()->setReplayInterval(100);
+        main->session()->startReplay(clicks);
+        QTRY_VERIFY(!main->board()->isSolved());
+
+        if (source == "open") {
+            openPicture(*main, path);
+        } else if (source == "drop") {
+            std::unique_ptr<QMimeData> data(urlsData({QUrl::fromLocalFile(path)}));
+            QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(true, true));
+            QTRY_VERIFY(!main->numberedTiles());
+        } else if (source == "numeric") {
+            main->numberedTilesAction->trigger();
+        } else {
+            chooseSize(*main, 5, 4, true); // cells 14 and 15 still in line with the blank
+            QCOMPARE(main->board()->columns(), 5);
+        }
+        QVERIFY(!main->session()->isReplaying());
+        QCOMPARE(main->session()->state(), GameSession::State::NoGame);
+        QVERIFY(main->board()->isSolved());
+        QTest::qWait(400);
+        QVERIFY(main->board()->isSolved());
+        QCOMPARE(main->moveCount(), 0);
+    }
+
     void backgroundColourRepaintsBlankOnly() {
         // The stored colour, as $00BBGGRR.
         storedSettings()->setValue("BackColor", 0x00605040);
