@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -252,9 +251,10 @@ std::optional<SavedGame> decode(const QByteArray &bytes, QString *reason) {
         refuse(reason, cutShort());
         return std::nullopt;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    game.picturePath = utf8(QByteArrayView(path, pathBytes));
-    if (utf8.hasError()) {
+    // Only text that comes back as the same bytes: no invalid UTF-8, nothing dropped on the way.
+    const QByteArrayView pathView(path, pathBytes);
+    game.picturePath = QString::fromUtf8(pathView);
+    if (game.picturePath.toUtf8() != pathView) {
         refuse(reason, QStringLiteral("the picture path is not valid UTF-8"));
         return std::nullopt;
     }

@@ -433,6 +433,9 @@ void TestSavedGame::damagedFiles_data() {
         << changed([](RawGame &g) { g.trailing = "x"; }) << "past its end";
     QTest::newRow("path not UTF-8")
         << changed([](RawGame &g) { g.path = "/p/\xff\xfe.bmp"; }) << "UTF-8";
+    // Whether or not the decoder drops the mark, the path read is not the bytes stored.
+    QTest::newRow("path after a byte-order mark")
+        << changed([](RawGame &g) { g.path = "\xef\xbb\xbf/p/q.bmp"; }) << "picture path";
     QTest::newRow("path length past the end") << changed([](RawGame &g) {
         g.pathLength = 4000;
         g.undo.clear();
