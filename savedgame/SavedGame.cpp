@@ -419,6 +419,22 @@ void syncFolder([[maybe_unused]] const QString &folder) {
 
 } // namespace
 
+namespace {
+
+bool sameCells(const QList<int> &a, const QList<int> &b) {
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
+
+} // namespace
+
+bool operator==(const SavedGame &a, const SavedGame &b) {
+    return a.picturePath == b.picturePath && a.pictureSize == b.pictureSize &&
+           a.pictureHash == b.pictureHash && a.columns == b.columns && a.rows == b.rows &&
+           a.blankColour == b.blankColour && sameCells(a.arrangement, b.arrangement) &&
+           a.moves == b.moves && a.seconds == b.seconds && sameCells(a.undoCells, b.undoCells) &&
+           sameCells(a.redoCells, b.redoCells);
+}
+
 bool isValidSavedGame(const SavedGame &game, QString *reason) {
     if (game.columns < minGrid || game.columns > maxGrid || game.rows < minGrid ||
         game.rows > maxGrid)

@@ -38,7 +38,9 @@ struct SavedGame {
     // taken back (the cell it goes to when the move is made again); the next one last.
     QList<int> redoCells;
 
-    friend bool operator==(const SavedGame &, const SavedGame &) = default;
+    // Field by field. Not defaulted: Qt 6.4 compares two empty QLists with memcmp on a null
+    // pointer, which the sanitizers stop at.
+    friend bool operator==(const SavedGame &a, const SavedGame &b);
 };
 
 // A saved game is never larger than this; a bigger file is refused before it is read.
