@@ -730,6 +730,7 @@ void TestSavedGame::pictureCheck_data() {
         << "folder" << PictureCheck::Unreadable << "not a regular file";
     QTest::newRow("a FIFO in its place")
         << "fifo" << PictureCheck::Unreadable << "not a regular file";
+    QTest::newRow("grown past the bound") << "huge" << PictureCheck::Unreadable << "too large";
     QTest::newRow("numbered game") << "numbered" << PictureCheck::Same << "";
 }
 
@@ -765,6 +766,9 @@ void TestSavedGame::pictureCheck() {
         QVERIFY(QFile::remove(picture));
     } else if (change == "folder") {
         QVERIFY(QFile::remove(picture) && QDir().mkpath(picture));
+    } else if (change == "huge") {
+        // Sparse: refused by its size, never read.
+        QVERIFY(QFile::resize(picture, maxPictureFileBytes + 1));
     } else if (change == "fifo") {
         QVERIFY(QFile::remove(picture));
         QCOMPARE(mkfifo(native.constData(), 0600), 0);
