@@ -1,19 +1,26 @@
 // Makes the seed corpora of the fuzz harnesses: small, valid or nearly valid files of each kind,
 // chosen so the fuzzer starts from every branch of the loaders (each bitmap depth and
-// compression, baseline and progressive JPEG, settings of every kind). Run by
+// compression, baseline and progressive JPEG, settings of every kind, saved games of numbers and
+// of a picture, with their histories). Run by
 // scripts/make_fuzz_corpora.sh; the output is committed under fuzz/corpus/, so a run gives the
 // same bytes each time.
 
+#include "SavedGame.h"
+#include "SlideRules.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <jpeglib.h>
@@ -268,6 +275,111 @@ void makeSettings() {
     save("settings", "not_ini.conf", QByteArray("\xff\xfe[\x00G\x00\n=\n==\n[\n]\n\\\n", 17));
 }
 
+// --- Saved games ---
+
+// A game walked from the home order by the rules: made slides of the blank to cells drawn in its
+// row or column, then the last takenBack of them undone. The draw uses the engine's raw output
+// only, so the same seed gives the same game with any standard library.
+SavedGame walkedGame(int columns, int rows, int made, int takenBack, quint32 seed) {
+    SlideRules rules;
+    rules.init(columns, rows);
+    rules.reset();
+    std::mt19937 rng(seed);
+    SavedGame game;
+    game.columns = columns;
+    game.rows = rows;
+    auto blankIndex = [&rules, columns] {
+        const Cell b = rules.position(rules.blankHome());
+        return b.y * columns + b.x;
+    };
+    auto slideTo = [&rules, columns](int cell) {
+        rules.slide(rules.pieceAt({cell % columns, cell / columns}));
+    };
+    for (int m = 0; m < made; ++m) {
+        const int blank = blankIndex();
+        const int along = int(rng() % unsigned(columns + rows - 2));
+        int target;
+        if (along < columns - 1) {
+            const int x = along >= blank % columns ? along + 1 : along;
+            target = blank / columns * columns + x;
+        } else {
+            const int r = along - (columns - 1);
+            target = (r >= blank / columns ? r + 1 : r) * columns + blank % columns;
+        }
+        game.undoCells.append(blank);
+        slideTo(target);
+    }
+    for (int t = 0; t < takenBack; ++t) {
+        game.redoCells.append(blankIndex());
+        slideTo(game.undoCells.takeLast());
+    }
+    for (int cell = 0; cell < columns * rows; ++cell) {
+        const Cell home = rules.pieceAt({cell % columns, cell / columns});
+        game.arrangement.append(home.y * columns + home.x);
+    }
+    game.moves = made + takenBack;
+    game.seconds = 40 + made * 2;
+    game.blankColour = 0xff2060a0;
+    return game;
+}
+
+// The file the game's own writer makes of a game.
+QByteArray savedGameBytes(const SavedGame &game) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seed.game"));
+    QString error;
+    QFile file(path);
+    if (!dir.isValid() || !writeSavedGame(path, game, &error) || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot write a saved game: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    return file.readAll();
+}
+
+// The bytes with their checksum made right again, so a field changed by hand is what the reader
+// meets.
+QByteArray resealed(QByteArray bytes) {
+    bytes.chop(32);
+    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void makeSavedGames() {
+    const SavedGame numbered = walkedGame(4, 4, 30, 5, 1);
+    SavedGame picture = walkedGame(5, 3, 12, 2, 2);
+    picture.picturePath = QStringLiteral("/home/ann/Pictures/boat.jpg");
+    picture.pictureSize = 48213;
+    picture.pictureHash = QCryptographicHash::hash("boat", QCryptographicHash::Sha256);
+    SavedGame dealt = walkedGame(3, 3, 9, 0, 3);
+    dealt.undoCells.clear();
+    dealt.moves = 0;
+    dealt.seconds = 0;
+
+    const QByteArray numberedBytes = savedGameBytes(numbered);
+    const QByteArray pictureBytes = savedGameBytes(picture);
+    save("saved_game", "numbered.game", numberedBytes);
+    save("saved_game", "picture.game", pictureBytes);
+    save("saved_game", "just_dealt.game", savedGameBytes(dealt));
+    save("saved_game", "big_grid.game", savedGameBytes(walkedGame(10, 10, 400, 40, 4)));
+
+    save("saved_game", "cut_short.game", pictureBytes.left(pictureBytes.size() * 2 / 3));
+    QByteArray badChecksum = numberedBytes;
+    badChecksum[badChecksum.size() - 1] = char(badChecksum.back() ^ 0x5a);
+    save("saved_game", "bad_checksum.game", badChecksum);
+    QByteArray version2 = numberedBytes;
+    version2[8] = 2;
+    save("saved_game", "version2.game", resealed(version2));
+    // The numbered game's header is 69 bytes and it has no path: the arrangement follows.
+    QByteArray unsolvable = savedGameBytes(walkedGame(4, 4, 0, 0, 5));
+    std::swap(unsolvable[69], unsolvable[70]);
+    save("saved_game", "unsolvable.game", resealed(unsolvable));
+    // The last undo cell moved to a cell off the blank's row and column.
+    SavedGame offLine = walkedGame(4, 4, 6, 0, 6);
+    const int blank = int(offLine.arrangement.indexOf(15));
+    QByteArray badUndo = savedGameBytes(offLine);
+    badUndo[69 + 16 + 4 + 5] = char((blank / 4 + 1) % 4 * 4 + (blank % 4 + 1) % 4);
+    save("saved_game", "undo_off_line.game", resealed(badUndo));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -280,5 +392,6 @@ int main(int argc, char *argv[]) {
     makeBitmaps();
     makeJpegs();
     makeSettings();
+    makeSavedGames();
     return 0;
 }
