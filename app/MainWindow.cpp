@@ -107,9 +107,11 @@ void MainWindow::createCommands() {
     // shortcut, check mark, handler, and where the action is kept.
     // clang-format off
     const Command commands[] = {
-        {"newGameAction",       FileMenu,    false, sNewGameText,       sNewGameTip,       Keys(Qt::CTRL | Qt::Key_N), false, [this] { m_session->newGame(); },            &newGameAction},
-        {"scrambleAction",      FileMenu,    false, sScrambleText,      sScrambleTip,      Keys(Qt::Key_F2),           false, [this] { m_session->scramble(); },           &scrambleAction},
+        {"newGameAction",       FileMenu,    false, sNewGameText,       sNewGameTip,       Keys(Qt::CTRL | Qt::Key_N), false, run(&MainWindow::newGame),                   &newGameAction},
+        {"scrambleAction",      FileMenu,    false, sScrambleText,      sScrambleTip,      Keys(Qt::Key_F2),           false, run(&MainWindow::scramble),                  &scrambleAction},
         {"undoMoveAction",      FileMenu,    false, sUndoMoveText,      sUndoMoveTip,      Keys(Qt::CTRL | Qt::Key_Z), false, [this] { m_session->undo(); },               &undoMoveAction},
+        {"redoMoveAction",      FileMenu,    false, sRedoMoveText,      sRedoMoveTip,      Keys(Qt::CTRL | Qt::Key_Y), false, [this] { m_session->redo(); },               &redoMoveAction},
+        {"pauseAction",         FileMenu,    false, sPauseText,         sPauseTip,         Keys(Qt::Key_P),            true,  run(&MainWindow::togglePause),               &pauseAction},
         {"openPictureAction",   FileMenu,    true,  sOpenPictureText,   sOpenPictureTip,   Keys(Qt::CTRL | Qt::Key_O), false, [this] { m_pictures->openPicture(); },       &openPictureAction},
         {"numberedTilesAction", FileMenu,    false, sNumberedTilesText, sNumberedTilesTip, {},                         false, [this] { m_pictures->openNumberedTiles(); }, &numberedTilesAction},
         {"bestScoresAction",    FileMenu,    true,  sBestScoresText,    sBestScoresTip,    {},                         false, [this] { m_scores->showBestScores(); },      &bestScoresAction},
@@ -131,6 +133,9 @@ void MainWindow::createCommands() {
     // clang-format on
     menuBar()->setObjectName("menuBar");
     buildMenus(this, menuBar(), menus, commands);
+    // The second keys other programs use for the same commands.
+    redoMoveAction->setShortcuts({Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    pauseAction->setShortcuts({Keys(Qt::Key_P), Keys(Qt::Key_Pause)});
     createMenuKey();
 }
 
@@ -209,15 +214,31 @@ void MainWindow::connectParts() {
     connect(m_session, &GameSession::countersChanged, this, &MainWindow::showStatus);
     connect(m_session, &GameSession::solved, m_scores, &ScoresFlow::finishSolvedGame);
     connect(m_session, &GameSession::scrambleAsked, this, &MainWindow::askScramble);
+    // The clock stands still while a window of the game's own is open over the board.
+    m_session->setClockHold([this] {
+        return QApplication::activeModalWidget() != nullptr || (m_help && m_help->isVisible());
+    });
+    m_pictures->setAbandonCheck([this] { return mayAbandonGame(); });
     connect(m_board, &Board::slid, this, &MainWindow::followBlank);
     connect(m_pictures, &PictureSources::boardReplaced, this, &MainWindow::showNewBoard);
     connect(m_pictures, &PictureSources::boardReplaced, m_solver, &SolverCommands::prepare);
+    // The name given to a new best is kept at once, not only at exit: queued, so the dialog has
+    // taken it as its last name when the settings are written.
+    connect(m_windows.newBest, &QDialog::accepted, this, &MainWindow::saveSettings,
+            Qt::QueuedConnection);
     connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
             [this] { showThumbnailAction->setChecked(false); });
 }
 
 void MainWindow::setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
     m_audio->setMusicPlayer(std::move(player));
+}
+
+// A minimised window hides the board: the game pauses, and plays on only when the player asks.
+void MainWindow::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        m_session->pause();
 }
 
 bool MainWindow::event(QEvent *event) {
@@ -268,6 +289,7 @@ void MainWindow::restoreSettings() {
     m_pictures->setGrid(m_settings.columns, m_settings.rows);
     m_board->setBlankColour(m_settings.backColor.toRgb());
     m_audio->restore(m_settings.soundOn, m_settings.musicOn, m_settings.musicFile);
+    m_windows.newBest->setLastName(m_settings.playerName);
     animateMovesAction->setChecked(m_settings.animate);
     m_boardView->setAnimated(m_settings.animate);
     fitToWindowAction->setChecked(m_settings.fitToWindow);
@@ -281,6 +303,7 @@ void MainWindow::saveSettings() {
     m_settings.soundOn = m_audio->soundOn();
     m_settings.musicOn = m_audio->musicOn();
     m_settings.musicFile = m_audio->musicFile();
+    m_settings.playerName = m_windows.newBest->lastName();
     m_settings.fitToWindow = fitToWindowAction->isChecked();
     m_settings.animate = animateMovesAction->isChecked();
     m_settings.save();
@@ -288,10 +311,14 @@ void MainWindow::saveSettings() {
 
 // --- The life of one game ---
 
-// What the commands may do follows the state of play, here alone.
+// What the commands may do, and whether the board shows, follow the state of play, here alone.
 void MainWindow::updateCommands() {
     const bool replaying = m_session->isReplaying();
     undoMoveAction->setEnabled(m_session->canUndo());
+    redoMoveAction->setEnabled(m_session->canRedo());
+    pauseAction->setEnabled(m_session->hasGame());
+    pauseAction->setChecked(m_session->isPaused());
+    m_boardView->setCoverText(m_session->isPaused() ? text(sPausedCover) : QString());
     hintAction->setEnabled(m_session->isPlaying());
     solveAction->setEnabled(m_session->isPlaying() || replaying);
     solveAction->setText(text(replaying ? sStopSolvingText : sSolveText));
@@ -303,6 +330,36 @@ void MainWindow::showStatus() {
     const GameSession::Clock time = m_session->clock();
     m_statusPanels[0]->setText(clockText(sStatusTime, time.hours, time.minutes, time.seconds));
     m_statusPanels[1]->setText(text(sStatusMoves).arg(m_session->moves()));
+}
+
+void MainWindow::togglePause() {
+    if (pauseAction->isChecked())
+        m_session->pause();
+    else
+        m_session->resume();
+    updateCommands(); // a command refused keeps its check mark as the state has it
+}
+
+// A game in progress is thrown away only when the player says so.
+bool MainWindow::mayAbandonGame() {
+    if (!m_session->hasGame())
+        return true;
+    m_audio->beep(Beep::Question);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text(sAskAbandon),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName("askAbandon");
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MainWindow::newGame() {
+    if (mayAbandonGame())
+        m_session->newGame();
+}
+
+void MainWindow::scramble() {
+    if (mayAbandonGame())
+        m_session->scramble();
 }
 
 void MainWindow::askScramble() {

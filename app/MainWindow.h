@@ -100,7 +100,7 @@ public:
         *soundOnAction, *musicOnAction;
     QAction *helpContentsAction, *homePageAction, *aboutAction;
     QAction *fitToWindowAction;
-    QAction *undoMoveAction, *animateMovesAction;
+    QAction *undoMoveAction, *redoMoveAction, *pauseAction, *animateMovesAction;
     QAction *hintAction, *solveAction;
     QMenu *fileMenu, *optionsMenu, *helpMenu;
 
@@ -118,6 +118,7 @@ public slots:
     void showAbout();
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -134,6 +135,11 @@ private:
     void showStatus();
     void showStatusTip(const QString &tip);
     void askScramble();
+    void togglePause();
+    // Asks "Abandon the game in progress?" while a game is played; true when it may go.
+    bool mayAbandonGame();
+    void newGame();
+    void scramble();
     void followBlank();
     void showNewBoard();
     void refreshThumbnail();

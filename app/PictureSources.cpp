@@ -67,6 +67,8 @@ void PictureSources::openPicture() {
 // The board decodes the whole file before it changes anything, so a file that cannot be opened
 // leaves the game being played exactly as it was.
 void PictureSources::openPictureFile(const QString &fileName) {
+    if (!mayAbandonGame())
+        return;
     try {
         m_board->loadFromFile(fileName, m_columns, m_rows);
     } catch (const std::exception &) {
@@ -80,6 +82,8 @@ void PictureSources::openPictureFile(const QString &fileName) {
 }
 
 void PictureSources::openNumberedTiles() {
+    if (!mayAbandonGame())
+        return;
     m_board->loadNumbered(m_columns, m_rows);
     m_numberedTiles = true;
     m_session->setPuzzle(QStringLiteral("#Numeric"), m_columns, m_rows);
@@ -92,6 +96,11 @@ void PictureSources::chooseGridSize() {
         return;
     if (!m_board->isLoaded())
         return;
+    if (!mayAbandonGame()) {
+        m_columns = columnsBefore;
+        m_rows = rowsBefore;
+        return;
+    }
     if (m_numberedTiles) {
         m_board->loadNumbered(m_columns, m_rows);
     } else {

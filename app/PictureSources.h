@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class Board;
 class GameAudio;
 class GameSession;
@@ -33,6 +35,8 @@ public:
     void openPictureFile(const QString &fileName);
     void openNumberedTiles();
     void chooseGridSize();
+    // Asked before a new board replaces a game in progress; true lets it go. None: always.
+    void setAbandonCheck(std::function<bool()> check) { m_mayAbandon = std::move(check); }
 
 signals:
     // A new board, in home order and without a game, is on: whatever shows it starts afresh.
@@ -44,6 +48,7 @@ protected:
 
 private:
     QString choosePicture();
+    bool mayAbandonGame() const { return !m_mayAbandon || m_mayAbandon(); }
     void startNewBoard();
     // The error beep, then a message box named name for the tests.
     void showError(const QString &name, const QString &message);
@@ -57,4 +62,5 @@ private:
     int m_columns = 4;
     int m_rows = 4;
     bool m_numberedTiles = false;
+    std::function<bool()> m_mayAbandon;
 };

@@ -106,11 +106,17 @@ constexpr StringEntry stringTable[] = {
     {sAnimateMovesText, "&Animate moves"},
     {sAnimateMovesTip, "Sets the gliding of the pieces on/off"},
     {sStopSolvingTip, "Stops the solving and leaves the pieces where they stand"},
+    {sRedoMoveText, "&Redo move"},
+    {sRedoMoveTip, "Makes the last move taken back again"},
+    {sPauseText, "P&ause"},
     {sFilterPng, "PNG image"},
     {sFilterGif, "GIF image"},
     {sFilterWebp, "WebP image"},
     {sFilterTiff, "TIFF image"},
     {sPictureTooSmall, "The picture is too small for %1 x %2 pieces."},
+    {sPauseTip, "Stops the clock and hides the board until you play on"},
+    {sPausedCover, "Paused: press P or click to play on"},
+    {sAskAbandon, "Abandon the game in progress?"},
     {sScoreNotSaved, "Your new best score could not be saved: %1. It is kept until you close the "
                      "game."},
 };

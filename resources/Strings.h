@@ -112,6 +112,10 @@ enum StringId : int {
     sAnimateMovesText = 65294,
     sAnimateMovesTip = 65295,
     sStopSolvingTip = 65296,
+    // Redo, Pause and the question before a game is thrown away
+    sRedoMoveText = 65297,
+    sRedoMoveTip = 65298,
+    sPauseText = 65299,
     // Picture dialog filter names of the kinds Qt's plugins decode, listed after the others
     sFilterPng = 65300,
     sFilterGif = 65301,
@@ -119,6 +123,9 @@ enum StringId : int {
     sFilterTiff = 65303,
     // Main window: a new number of pieces the picture cannot give
     sPictureTooSmall = 65304,
+    sPauseTip = 65305,
+    sPausedCover = 65306,
+    sAskAbandon = 65307,
     // Score file messages
     sScoreNotSaved = 65310,
 };
