@@ -1,7 +1,6 @@
 #include "SlideRules.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 void SlideRules::init(int columns, int rows) {
     m_columns = std::max(columns, 0);
@@ -143,23 +142,7 @@ bool SlideRules::isSolvable() const {
                 order.push_back(perm[i]);
         return std::is_sorted(order.begin(), order.end());
     }
-    // Each slide of one cell swaps the blank with a neighbour: one transposition and one step of
-    // the blank, so the two parities always agree on a reachable arrangement (and only there).
-    std::vector<bool> seen(perm.size(), false);
-    int transpositions = 0;
-    for (std::size_t i = 0; i < perm.size(); ++i) {
-        if (seen[i])
-            continue;
-        int length = 0;
-        for (int j = static_cast<int>(i); !seen[j]; j = perm[j]) {
-            seen[j] = true;
-            ++length;
-        }
-        transpositions += length - 1;
-    }
-    const Cell home = blankHome();
-    const int distance = std::abs(b.x - home.x) + std::abs(b.y - home.y);
-    return transpositions % 2 == distance % 2;
+    return slidesCanSolve(m_columns, m_rows, perm, index(b));
 }
 
 void SlideRules::makeSolvable() {

@@ -1,14 +1,9 @@
 #pragma once
 
+#include "GridGeometry.h"
+
 #include <random>
 #include <vector>
-
-// A cell of the grid: X is the column from the left, Y the row from the top, both from 0.
-struct Cell {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(Cell a, Cell b) = default;
-};
 
 // What a key of keyboard play asks of the blank. The arrows name the way a piece moves: Up
 // brings the piece below the blank up into it. The four edges move the blank to that end of its

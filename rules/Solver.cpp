@@ -1,5 +1,6 @@
 #include "Solver.h"
 
+#include "GridGeometry.h"
 #include "PatternDatabase.h"
 #include "SlideRules.h"
 
@@ -8,7 +9,6 @@
 #include <bit>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <span>
 #include <system_error>
 
@@ -53,20 +53,11 @@ public:
                 m_slotOf[tiles[s]] = s;
             }
         }
+        const std::vector<Neighbours> beside = neighbourTable(set.columns(), set.rows());
         for (int c = 0; c < m_cells; ++c) {
-            const int x = c % m_columns, y = c / m_columns;
-            m_mirrorCell[c] = x * m_columns + y;
-            int k = 0;
-            // Up, left, right, down: any fixed order; the search is exhaustive per bound.
-            if (y > 0)
-                m_neighbours[c][k++] = c - m_columns;
-            if (x > 0)
-                m_neighbours[c][k++] = c - 1;
-            if (x + 1 < m_columns)
-                m_neighbours[c][k++] = c + 1;
-            if (c + m_columns < m_cells)
-                m_neighbours[c][k++] = c + m_columns;
-            m_neighbours[c][k] = -1;
+            const Cell at = cellAt(m_columns, c);
+            m_mirrorCell[c] = at.x * m_columns + at.y;
+            m_neighbours[c] = beside[c];
         }
     }
 
@@ -126,7 +117,7 @@ private:
         };
         Child children[4];
         int count = 0;
-        for (const int *next = m_neighbours[blank]; *next >= 0; ++next) {
+        for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
             if (*next == previous)
                 continue;
             Child &child = children[count++];
@@ -211,7 +202,7 @@ private:
     int m_groupOf[16] = {};
     int m_slotOf[16] = {};
     int m_mirrorCell[16] = {};
-    int m_neighbours[16][5] = {};
+    Neighbours m_neighbours[16] = {};
     std::uint8_t m_cellOf[3][16] = {};
     std::uint8_t m_mirrorCellOf[3][16] = {};
     int m_h[3] = {};
@@ -268,10 +259,6 @@ constexpr int PushCost = 2;
 constexpr int UrgentCost = 3;
 constexpr int TowardsCost = 3;
 
-int cellDistance(int columns, int a, int b) {
-    return std::abs(a % columns - b % columns) + std::abs(a / columns - b / columns);
-}
-
 // What a step costs when the blank on cell from takes the piece standing on cell to: a step,
 // plus or minus a push for a piece other than the one being placed as it leaves its home
 // further behind or comes nearer.
@@ -287,22 +274,8 @@ int stepCost(const Work &work, int from, int to, int placed, int placed2 = -1) {
 // Breadth-first searches over a board of at most 100 cells, with buffers kept between calls.
 class Searcher {
 public:
-    Searcher(int columns, int rows) : m_columns(columns), m_cells(columns * rows) {
-        m_neighbours.resize(std::size_t(m_cells));
-        for (int c = 0; c < m_cells; ++c) {
-            const int x = c % columns, y = c / columns;
-            std::array<int, 5> &n = m_neighbours[c];
-            int k = 0;
-            if (y > 0)
-                n[k++] = c - columns;
-            if (x > 0)
-                n[k++] = c - 1;
-            if (x + 1 < columns)
-                n[k++] = c + 1;
-            if (y + 1 < rows)
-                n[k++] = c + columns;
-            n[k] = -1;
-        }
+    Searcher(int columns, int rows)
+        : m_columns(columns), m_cells(columns * rows), m_neighbours(neighbourTable(columns, rows)) {
         // Room for both state numberings: tile * cells + blank, and (tile << 7) | blank.
         const std::size_t states = std::size_t(m_cells) << 7;
         m_stamp.assign(states, 0);
@@ -313,10 +286,8 @@ public:
         m_pushCost.assign(std::size_t(m_cells), {});
         m_pieceLeft.assign(std::size_t(m_cells), 0);
         m_blankLeft.assign(std::size_t(m_cells), 0);
-        for (int c = 0; c < m_cells; ++c) {
-            m_xOf.push_back(c % columns);
-            m_yOf.push_back(c / columns);
-        }
+        for (int c = 0; c < m_cells; ++c)
+            m_cellAt.push_back(cellAt(columns, c));
         m_queue.reserve(std::size_t(m_cells) * m_cells);
     }
 
@@ -359,8 +330,7 @@ public:
                         replay(work, nextState);
                         return true;
                     }
-                    const int distance = std::abs(cell % m_columns - towards % m_columns) +
-                                         std::abs(cell / m_columns - towards / m_columns);
+                    const int distance = cellDistance(m_columns, cell, towards);
                     if (distance < bestDistance) {
                         best = nextState;
                         bestDistance = distance;
@@ -436,8 +406,9 @@ public:
         // Where the blank may go, and what each step costs when it pushes a piece other than
         // the one placed, worked out once for the whole search.
         for (int c = 0; c < n; ++c) {
-            const int x = m_xOf[c], y = m_yOf[c];
-            m_allowed[c] = !work.locked[c] && x >= left && x <= right && y >= top && y <= bottom;
+            const Cell at = m_cellAt[c];
+            m_allowed[c] =
+                !work.locked[c] && at.x >= left && at.x <= right && at.y >= top && at.y <= bottom;
         }
         for (int c = 0; c < n; ++c) {
             if (!m_allowed[c])
@@ -558,9 +529,7 @@ private:
             m_generation = 1;
         }
     }
-    int distance(int a, int b) const {
-        return std::abs(m_xOf[a] - m_xOf[b]) + std::abs(m_yOf[a] - m_yOf[b]);
-    }
+    int distance(int a, int b) const { return cellDistance(m_cellAt[a], m_cellAt[b]); }
     // What the blank's place is worth to the next placement: nothing when nothing follows.
     int nearness(int blank, std::span<const int> towards) const {
         int nearest = towards.empty() ? 0 : INT_MAX;
@@ -589,7 +558,7 @@ private:
 
     int m_columns;
     int m_cells;
-    std::vector<std::array<int, 5>> m_neighbours;
+    std::vector<Neighbours> m_neighbours;
     std::vector<std::uint32_t> m_stamp;
     std::vector<int> m_parent;
     std::vector<int> m_queue;
@@ -597,8 +566,7 @@ private:
     std::vector<std::uint32_t> m_done;
     std::vector<char> m_allowed;
     std::vector<std::array<int, 4>> m_pushCost;
-    std::vector<int> m_xOf;
-    std::vector<int> m_yOf;
+    std::vector<Cell> m_cellAt;   // worked out once: divisions cost the searches much of their time
     std::vector<int> m_pieceLeft; // A* estimate for the piece on each cell
     std::vector<int> m_blankLeft; // nearness of the blank on each cell once the piece is home
     std::vector<std::vector<int>> m_buckets;
@@ -730,12 +698,13 @@ private:
         if (m_count > cap)
             return false;
         for (int i = 0; i < m_count; ++i) {
-            const int cell = m_cellOf[i], x = cell % work.columns;
             m_degree[i] = 0;
-            for (const int other : {cell - work.columns, cell + work.columns, x > 0 ? cell - 1 : -1,
-                                    x + 1 < work.columns ? cell + 1 : -1})
-                if (other >= 0 && other < work.cells && m_local[other] >= 0)
+            // This order breaks the ties between equally cheap ways.
+            for (const Side side : {Side::Up, Side::Down, Side::Left, Side::Right}) {
+                const int other = neighbour(work.columns, work.rows, m_cellOf[i], side);
+                if (other >= 0 && m_local[other] >= 0)
                     m_next[i][m_degree[i]++] = m_local[other];
+            }
         }
         return true;
     }
@@ -808,8 +777,7 @@ int estimate(const Work &work) {
     for (int c = 0; c < work.cells; ++c) {
         const int piece = work.at[c];
         if (piece != work.cells - 1 && !work.locked[c])
-            far += std::abs(piece % work.columns - c % work.columns) +
-                   std::abs(piece / work.columns - c / work.columns);
+            far += cellDistance(work.columns, piece, c);
     }
     return int(work.steps.size()) + 2 * far;
 }
@@ -1236,26 +1204,7 @@ bool SolverPosition::isValid() const {
 }
 
 bool SolverPosition::isSolvable() const {
-    if (!isValid())
-        return false;
-    // Each step swaps the blank with a neighbour: one transposition and one cell of blank
-    // travel, so the permutation's parity always matches the blank's distance from home.
-    const int cells = columns * rows;
-    std::vector<char> seen(std::size_t(cells), 0);
-    int transpositions = 0;
-    for (int c = 0; c < cells; ++c) {
-        if (seen[c])
-            continue;
-        int length = 0;
-        for (int k = c; !seen[k]; k = pieceAt[k]) {
-            seen[k] = 1;
-            ++length;
-        }
-        transpositions += length - 1;
-    }
-    const int blank = blankCell();
-    const int distance = (columns - 1 - blank % columns) + (rows - 1 - blank / columns);
-    return transpositions % 2 == distance % 2;
+    return isValid() && slidesCanSolve(columns, rows, pieceAt, blankCell());
 }
 
 bool SolverPosition::isSolved() const {
@@ -1441,8 +1390,7 @@ std::vector<int> Solver::toClicks(const SolverPosition &position, const std::vec
     for (const int cell : steps) {
         if (cell < 0 || cell >= columns * position.rows)
             return {};
-        const int dx = cell % columns - blank % columns, dy = cell / columns - blank / columns;
-        if (std::abs(dx) + std::abs(dy) != 1)
+        if (cellDistance(columns, cell, blank) != 1)
             return {};
         const int offset = cell - blank;
         if (offset == direction)
@@ -1463,8 +1411,7 @@ SlideRules rulesFor(const SolverPosition &position) {
     board.init(position.columns, position.rows);
     for (int c = 0; c < int(position.pieceAt.size()); ++c) {
         const int piece = position.pieceAt[c];
-        board.setPosition({piece % position.columns, piece / position.columns},
-                          {c % position.columns, c / position.columns});
+        board.setPosition(cellAt(position.columns, piece), cellAt(position.columns, c));
     }
     return board;
 }
@@ -1478,9 +1425,9 @@ bool playsHome(const SolverPosition &position, const std::vector<int> &cells, bo
     for (const int cell : cells) {
         if (cell < 0 || cell >= columns * position.rows)
             return false;
-        const Cell at{cell % columns, cell / columns};
+        const Cell at = cellAt(columns, cell);
         const Cell blank = board.position(board.blankHome());
-        if (singleSteps && std::abs(at.x - blank.x) + std::abs(at.y - blank.y) != 1)
+        if (singleSteps && cellDistance(at, blank) != 1)
             return false;
         if (!board.slide(board.pieceAt(at)))
             return false;
