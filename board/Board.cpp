@@ -222,7 +222,7 @@ void Board::setBlankColour(QRgb colour) {
 Board::ClickResult Board::click(Cell cell) {
     if (!m_loaded || !m_rules.contains(cell))
         return ClickResult::Ignored;
-    const Cell home = m_rules.pieceAt(cell);
+    const Cell home = m_rules.pieceAt(cell).value_or(SlideRules::unplaced);
     if (m_rules.position(home) != cell)
         return ClickResult::Ignored; // nothing placed there yet
     if (!m_scrambled)
@@ -234,7 +234,7 @@ Board::ClickResult Board::click(Cell cell) {
 // history is current.
 bool Board::slideFrom(Cell cell, bool undoable) {
     const Cell blank = position(blankHome());
-    if (!m_rules.slide(m_rules.pieceAt(cell)))
+    if (!m_rules.slide(m_rules.pieceAt(cell).value_or(SlideRules::unplaced)))
         return false;
     if (undoable)
         m_undoCells.push_back(blank);

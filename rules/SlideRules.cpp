@@ -44,9 +44,11 @@ int SlideRules::indexAt(Cell cell) const {
     return it == m_pos.end() ? -1 : static_cast<int>(it - m_pos.begin());
 }
 
-Cell SlideRules::pieceAt(Cell cell) const {
+std::optional<Cell> SlideRules::pieceAt(Cell cell) const {
     const int i = indexAt(cell);
-    return i < 0 ? Cell{0, 0} : homeOf(i);
+    if (i < 0)
+        return std::nullopt;
+    return homeOf(i);
 }
 
 bool SlideRules::slide(Cell home) {
@@ -58,7 +60,7 @@ bool SlideRules::slide(Cell home) {
     if (!contains(b) || !contains(p))
         return false;
     const Cell d = direction(p);
-    if (samePoint(d, {0, 0}))
+    if (d == Cell{0, 0})
         return false;
     // From the blank's side back to the clicked piece, so each queried cell still holds exactly
     // one piece; the blank's own entry is left on B until the end.

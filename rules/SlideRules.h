@@ -2,6 +2,7 @@
 
 #include "GridGeometry.h"
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -32,9 +33,8 @@ public:
     // The unit step from Cell toward the blank along their common row or column; (0, 0) when
     // Cell is the blank's cell or shares neither its row nor its column.
     Cell direction(Cell cell) const;
-    // Home cell of the piece standing on Cell, or (0, 0) when no piece stands there.
-    Cell pieceAt(Cell cell) const;
-    static bool samePoint(Cell a, Cell b) { return a == b; }
+    // Home cell of the piece standing on Cell; nothing when no piece stands there.
+    std::optional<Cell> pieceAt(Cell cell) const;
 
     // The slide rule for a click on the piece whose home is Home: that piece and every piece
     // between it and the blank move one cell toward the blank, and the blank takes the clicked

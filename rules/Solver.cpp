@@ -1429,7 +1429,8 @@ bool playsHome(const SolverPosition &position, const std::vector<int> &cells, bo
         const Cell blank = board.position(board.blankHome());
         if (singleSteps && cellDistance(at, blank) != 1)
             return false;
-        if (!board.slide(board.pieceAt(at)))
+        const std::optional<Cell> piece = board.pieceAt(at);
+        if (!piece || !board.slide(*piece))
             return false;
     }
     return board.isSolved();

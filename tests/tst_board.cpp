@@ -104,7 +104,7 @@ QString boardText(const Board &board) {
     for (int y = 0; y < board.rows(); ++y) {
         QStringList cells;
         for (int x = 0; x < board.columns(); ++x) {
-            const Cell home = board.rules().pieceAt({x, y});
+            const Cell home = board.rules().pieceAt({x, y}).value_or(SlideRules::unplaced);
             cells << (board.position(home) == Cell{x, y} ? cellText(board, numberOf(board, home))
                                                          : QStringLiteral("?"));
         }
@@ -196,7 +196,7 @@ std::optional<std::vector<Cell>> clicksToReach(const QString &text) {
         for (int y = 0; y < rules.rows(); ++y)
             for (int x = 0; x < rules.columns(); ++x) {
                 SlideRules next = rules;
-                if (next.slide(rules.pieceAt({x, y})) &&
+                if (next.slide(rules.pieceAt({x, y}).value()) &&
                     cameFrom.try_emplace(arrangementOf(next), here, Cell{x, y}).second)
                     queue.push(next);
             }
@@ -1165,8 +1165,8 @@ void TestBoard::clickMapsToPieceOnEachCell() {
             else if (x == 2)
                 board.click({2, 0});
             SlideRules expected = board.rules();
-            QVERIFY2(expected.slide(expected.pieceAt({x, y})), where);
-            const Cell piece = board.rules().pieceAt({x, y});
+            QVERIFY2(expected.slide(expected.pieceAt({x, y}).value()), where);
+            const Cell piece = board.rules().pieceAt({x, y}).value();
             const int movesBefore = int(moved.size());
 
             clickAt(*m_view, point);
@@ -1645,7 +1645,7 @@ void TestBoard::glideStartsWhereTheMoveBegan() {
     QVERIFY(!short_.isNull());
     const QImage halfway = shownImage(*m_view);
     const QImage end = shownImage(still);
-    const Cell leader = board.rules().pieceAt(blankBefore);
+    const Cell leader = board.rules().pieceAt(blankBefore).value();
     QCOMPARE(halfway.copy(m_view->cellRect(blankBefore).translated(short_)),
              expectedFace(board.picture(), leader, 37, 23));
     const QRect segment = m_view->cellRect(blankBefore).united(m_view->cellRect(blankAfter));
