@@ -1,5 +1,7 @@
 #include "GridGeometry.h"
 
+namespace grid {
+
 std::vector<Neighbours> neighbourTable(int columns, int rows) {
     std::vector<Neighbours> table(std::size_t(columns) * std::size_t(rows));
     for (int c = 0; c < columns * rows; ++c) {
@@ -32,3 +34,5 @@ bool slidesCanSolve(int columns, int rows, std::span<const int> arrangement, int
     const int travel = cellDistance(columns, blankCell, columns * rows - 1);
     return transpositions % 2 == travel % 2;
 }
+
+} // namespace grid

@@ -16,6 +16,8 @@ struct Cell {
     friend bool operator==(Cell a, Cell b) = default;
 };
 
+namespace grid {
+
 inline Cell cellAt(int columns, int cell) {
     return {cell % columns, cell / columns};
 }
@@ -55,3 +57,5 @@ std::vector<Neighbours> neighbourTable(int columns, int rows);
 // arrangement is a permutation of the cells either way round, the piece on each cell or the cell
 // of each piece (a permutation and its inverse have the same parity); blankCell is the blank's.
 bool slidesCanSolve(int columns, int rows, std::span<const int> arrangement, int blankCell);
+
+} // namespace grid

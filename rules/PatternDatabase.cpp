@@ -124,7 +124,7 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
     if (regions.mostRegions(n - m) > 8)
         return false;
     std::uint32_t neighbours[MaxCells] = {};
-    const std::vector<Neighbours> beside = neighbourTable(m_columns, m_rows);
+    const std::vector<grid::Neighbours> beside = grid::neighbourTable(m_columns, m_rows);
     for (int c = 0; c < n; ++c)
         for (const int *next = beside[c].data(); *next >= 0; ++next)
             neighbours[c] |= 1u << *next;

@@ -144,7 +144,7 @@ bool SlideRules::isSolvable() const {
                 order.push_back(perm[i]);
         return std::is_sorted(order.begin(), order.end());
     }
-    return slidesCanSolve(m_columns, m_rows, perm, index(b));
+    return grid::slidesCanSolve(m_columns, m_rows, perm, index(b));
 }
 
 void SlideRules::makeSolvable() {

@@ -53,9 +53,10 @@ public:
                 m_slotOf[tiles[s]] = s;
             }
         }
-        const std::vector<Neighbours> beside = neighbourTable(set.columns(), set.rows());
+        const std::vector<grid::Neighbours> beside =
+            grid::neighbourTable(set.columns(), set.rows());
         for (int c = 0; c < m_cells; ++c) {
-            const Cell at = cellAt(m_columns, c);
+            const Cell at = grid::cellAt(m_columns, c);
             m_mirrorCell[c] = at.x * m_columns + at.y;
             m_neighbours[c] = beside[c];
         }
@@ -202,7 +203,7 @@ private:
     int m_groupOf[16] = {};
     int m_slotOf[16] = {};
     int m_mirrorCell[16] = {};
-    Neighbours m_neighbours[16] = {};
+    grid::Neighbours m_neighbours[16] = {};
     std::uint8_t m_cellOf[3][16] = {};
     std::uint8_t m_mirrorCellOf[3][16] = {};
     int m_h[3] = {};
@@ -266,16 +267,17 @@ int stepCost(const Work &work, int from, int to, int placed, int placed2 = -1) {
     const int pushed = work.at[to];
     if (pushed == work.cells - 1 || pushed == placed || pushed == placed2)
         return StepCost;
-    return StepCost +
-           (work.urgent[pushed] ? UrgentCost : PushCost) *
-               (cellDistance(work.columns, from, pushed) - cellDistance(work.columns, to, pushed));
+    return StepCost + (work.urgent[pushed] ? UrgentCost : PushCost) *
+                          (grid::cellDistance(work.columns, from, pushed) -
+                           grid::cellDistance(work.columns, to, pushed));
 }
 
 // Breadth-first searches over a board of at most 100 cells, with buffers kept between calls.
 class Searcher {
 public:
     Searcher(int columns, int rows)
-        : m_columns(columns), m_cells(columns * rows), m_neighbours(neighbourTable(columns, rows)) {
+        : m_columns(columns), m_cells(columns * rows),
+          m_neighbours(grid::neighbourTable(columns, rows)) {
         // Room for both state numberings: tile * cells + blank, and (tile << 7) | blank.
         const std::size_t states = std::size_t(m_cells) << 7;
         m_stamp.assign(states, 0);
@@ -287,7 +289,7 @@ public:
         m_pieceLeft.assign(std::size_t(m_cells), 0);
         m_blankLeft.assign(std::size_t(m_cells), 0);
         for (int c = 0; c < m_cells; ++c)
-            m_cellAt.push_back(cellAt(columns, c));
+            m_cellAt.push_back(grid::cellAt(columns, c));
         m_queue.reserve(std::size_t(m_cells) * m_cells);
     }
 
@@ -330,7 +332,7 @@ public:
                         replay(work, nextState);
                         return true;
                     }
-                    const int distance = cellDistance(m_columns, cell, towards);
+                    const int distance = grid::cellDistance(m_columns, cell, towards);
                     if (distance < bestDistance) {
                         best = nextState;
                         bestDistance = distance;
@@ -529,7 +531,7 @@ private:
             m_generation = 1;
         }
     }
-    int distance(int a, int b) const { return cellDistance(m_cellAt[a], m_cellAt[b]); }
+    int distance(int a, int b) const { return grid::cellDistance(m_cellAt[a], m_cellAt[b]); }
     // What the blank's place is worth to the next placement: nothing when nothing follows.
     int nearness(int blank, std::span<const int> towards) const {
         int nearest = towards.empty() ? 0 : INT_MAX;
@@ -558,7 +560,7 @@ private:
 
     int m_columns;
     int m_cells;
-    std::vector<Neighbours> m_neighbours;
+    std::vector<grid::Neighbours> m_neighbours;
     std::vector<std::uint32_t> m_stamp;
     std::vector<int> m_parent;
     std::vector<int> m_queue;
@@ -597,11 +599,11 @@ public:
         for (int i = 0; i < m; ++i) {
             for (int k = 0; k < m_degree[i]; ++k)
                 m_edge[i][k] = stepCost(work, m_cellOf[i], m_cellOf[m_next[i][k]], a, b);
-            m_leftA[i] = StepCost * cellDistance(work.columns, m_cellOf[i], a);
-            m_leftB[i] = StepCost * cellDistance(work.columns, m_cellOf[i], b);
+            m_leftA[i] = StepCost * grid::cellDistance(work.columns, m_cellOf[i], a);
+            m_leftB[i] = StepCost * grid::cellDistance(work.columns, m_cellOf[i], b);
             int nearest = towards.empty() ? 0 : INT_MAX;
             for (const int cell : towards)
-                nearest = std::min(nearest, cellDistance(work.columns, m_cellOf[i], cell));
+                nearest = std::min(nearest, grid::cellDistance(work.columns, m_cellOf[i], cell));
             m_nearness[i] = TowardsCost * nearest;
         }
         if (++m_generation == 0) {
@@ -700,8 +702,9 @@ private:
         for (int i = 0; i < m_count; ++i) {
             m_degree[i] = 0;
             // This order breaks the ties between equally cheap ways.
-            for (const Side side : {Side::Up, Side::Down, Side::Left, Side::Right}) {
-                const int other = neighbour(work.columns, work.rows, m_cellOf[i], side);
+            for (const grid::Side side :
+                 {grid::Side::Up, grid::Side::Down, grid::Side::Left, grid::Side::Right}) {
+                const int other = grid::neighbour(work.columns, work.rows, m_cellOf[i], side);
                 if (other >= 0 && m_local[other] >= 0)
                     m_next[i][m_degree[i]++] = m_local[other];
             }
@@ -777,7 +780,7 @@ int estimate(const Work &work) {
     for (int c = 0; c < work.cells; ++c) {
         const int piece = work.at[c];
         if (piece != work.cells - 1 && !work.locked[c])
-            far += cellDistance(work.columns, piece, c);
+            far += grid::cellDistance(work.columns, piece, c);
     }
     return int(work.steps.size()) + 2 * far;
 }
@@ -972,13 +975,14 @@ int partialScore(const Partial &partial, const StageLine &line) {
     for (int c = 0; c < work.cells; ++c) {
         const int piece = work.at[c];
         if (piece != work.cells - 1 && !work.locked[c])
-            (work.urgent[piece] ? stageFar : otherFar) += cellDistance(work.columns, piece, c);
+            (work.urgent[piece] ? stageFar : otherFar) +=
+                grid::cellDistance(work.columns, piece, c);
     }
     int nearest = 0;
     bool first = true;
     for (const auto &[low, high] : holeRuns(line, partial.filled))
         for (const int i : {low, high}) {
-            const int d = cellDistance(work.columns, work.blank, work.where[line.cells[i]]);
+            const int d = grid::cellDistance(work.columns, work.blank, work.where[line.cells[i]]);
             nearest = first ? d : std::min(nearest, d);
             first = false;
         }
@@ -1023,8 +1027,8 @@ void closeStretch(const Partial &partial, const StageLine &line, int first, Tool
     Partial staged = partial;
     Work &work = staged.work;
     const int a = line.cells[first], b = line.cells[first + 1];
-    const int awayA = cellDistance(work.columns, work.where[a], a);
-    const int awayB = cellDistance(work.columns, work.where[b], b);
+    const int awayA = grid::cellDistance(work.columns, work.where[a], a);
+    const int awayB = grid::cellDistance(work.columns, work.where[b], b);
     if (awayA == 0 && awayB == 0) {
         staged.filled |= 3u << first;
         work.locked[a] = work.locked[b] = 1;
@@ -1204,7 +1208,7 @@ bool SolverPosition::isValid() const {
 }
 
 bool SolverPosition::isSolvable() const {
-    return isValid() && slidesCanSolve(columns, rows, pieceAt, blankCell());
+    return isValid() && grid::slidesCanSolve(columns, rows, pieceAt, blankCell());
 }
 
 bool SolverPosition::isSolved() const {
@@ -1390,7 +1394,7 @@ std::vector<int> Solver::toClicks(const SolverPosition &position, const std::vec
     for (const int cell : steps) {
         if (cell < 0 || cell >= columns * position.rows)
             return {};
-        if (cellDistance(columns, cell, blank) != 1)
+        if (grid::cellDistance(columns, cell, blank) != 1)
             return {};
         const int offset = cell - blank;
         if (offset == direction)
@@ -1411,7 +1415,7 @@ SlideRules rulesFor(const SolverPosition &position) {
     board.init(position.columns, position.rows);
     for (int c = 0; c < int(position.pieceAt.size()); ++c) {
         const int piece = position.pieceAt[c];
-        board.setPosition(cellAt(position.columns, piece), cellAt(position.columns, c));
+        board.setPosition(grid::cellAt(position.columns, piece), grid::cellAt(position.columns, c));
     }
     return board;
 }
@@ -1425,9 +1429,9 @@ bool playsHome(const SolverPosition &position, const std::vector<int> &cells, bo
     for (const int cell : cells) {
         if (cell < 0 || cell >= columns * position.rows)
             return false;
-        const Cell at = cellAt(columns, cell);
+        const Cell at = grid::cellAt(columns, cell);
         const Cell blank = board.position(board.blankHome());
-        if (singleSteps && cellDistance(at, blank) != 1)
+        if (singleSteps && grid::cellDistance(at, blank) != 1)
             return false;
         const std::optional<Cell> piece = board.pieceAt(at);
         if (!piece || !board.slide(*piece))

@@ -13,10 +13,10 @@ std::vector<int> walkedFromHome(int columns, int rows, int steps, std::mt19937 &
     std::vector<int> pieceAt(std::size_t(columns) * std::size_t(rows));
     for (int c = 0; c < columns * rows; ++c)
         pieceAt[c] = c;
-    const std::vector<Neighbours> beside = neighbourTable(columns, rows);
+    const std::vector<grid::Neighbours> beside = grid::neighbourTable(columns, rows);
     int blank = columns * rows - 1;
     for (int i = 0; i < steps; ++i) {
-        const Neighbours &next = beside[blank];
+        const grid::Neighbours &next = beside[blank];
         const int count = int(std::find(next.begin(), next.end(), -1) - next.begin());
         const int cell = next[std::uniform_int_distribution<int>(0, count - 1)(rng)];
         std::swap(pieceAt[blank], pieceAt[cell]);
@@ -74,9 +74,9 @@ void TestGridGeometry::neighbours() {
     QFETCH(int, rows);
     QFETCH(int, cell);
     QFETCH(QList<int>, expected);
-    const std::vector<Neighbours> table = neighbourTable(columns, rows);
+    const std::vector<grid::Neighbours> table = grid::neighbourTable(columns, rows);
     QCOMPARE(int(table.size()), columns * rows);
-    const Neighbours &next = table[cell];
+    const grid::Neighbours &next = table[cell];
     QCOMPARE(QList<int>(next.begin(), std::find(next.begin(), next.end(), -1)), expected);
 }
 
@@ -97,8 +97,8 @@ void TestGridGeometry::distance() {
     QFETCH(int, a);
     QFETCH(int, b);
     QFETCH(int, expected);
-    QCOMPARE(cellDistance(columns, a, b), expected);
-    QCOMPARE(cellDistance(columns, b, a), expected);
+    QCOMPARE(grid::cellDistance(columns, a, b), expected);
+    QCOMPARE(grid::cellDistance(columns, b, a), expected);
 }
 
 void TestGridGeometry::parity_data() {
@@ -122,22 +122,22 @@ void TestGridGeometry::parity() {
         std::vector<int> pieceAt = walkedFromHome(columns, rows, walk, rng);
         const int blank = blankCellOf(pieceAt);
         const QByteArray where = QByteArray("walk of ") + QByteArray::number(walk);
-        QVERIFY2(slidesCanSolve(columns, rows, pieceAt, blank), where);
-        QVERIFY2(slidesCanSolve(columns, rows, inverse(pieceAt), blank), where);
+        QVERIFY2(grid::slidesCanSolve(columns, rows, pieceAt, blank), where);
+        QVERIFY2(grid::slidesCanSolve(columns, rows, inverse(pieceAt), blank), where);
 
         std::vector<int> swapped = pieceAt;
         const int first = blank == 0 ? 1 : 0, second = blank == 2 ? 1 : 2;
         std::swap(swapped[first], swapped[second]);
-        QVERIFY2(!slidesCanSolve(columns, rows, swapped, blank), where);
-        QVERIFY2(!slidesCanSolve(columns, rows, inverse(swapped), blank), where);
+        QVERIFY2(!grid::slidesCanSolve(columns, rows, swapped, blank), where);
+        QVERIFY2(!grid::slidesCanSolve(columns, rows, inverse(swapped), blank), where);
 
         int jump = 0;
-        while (cellDistance(columns, jump, blank) != 2)
+        while (grid::cellDistance(columns, jump, blank) != 2)
             ++jump;
         std::vector<int> jumped = pieceAt;
         std::swap(jumped[blank], jumped[jump]);
-        QVERIFY2(!slidesCanSolve(columns, rows, jumped, jump), where);
-        QVERIFY2(!slidesCanSolve(columns, rows, inverse(jumped), jump), where);
+        QVERIFY2(!grid::slidesCanSolve(columns, rows, jumped, jump), where);
+        QVERIFY2(!grid::slidesCanSolve(columns, rows, inverse(jumped), jump), where);
     }
 }
 
