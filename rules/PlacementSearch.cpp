@@ -1,0 +1,418 @@
+#include "PlacementSearch.h"
+
+#include "ReductionBoard.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace solverdetail {
+
+namespace {
+
+// The costs of the placement searches, tuned on random 10 x 10 boards: a push is worth two
+// thirds of a step, a full step for a piece of the line being solved, and each cell between the
+// blank and the next piece one more step.
+constexpr int StepCost = 3;
+constexpr int PushCost = 2;
+constexpr int UrgentCost = 3;
+constexpr int TowardsCost = 3;
+
+// What a step costs when the blank on cell from takes the piece standing on cell to: a step,
+// plus or minus a push for a piece other than the one being placed as it leaves its home
+// further behind or comes nearer.
+int stepCost(const Work &work, int from, int to, int placed, int placed2 = -1) {
+    const int pushed = work.at[to];
+    if (pushed == work.cells - 1 || pushed == placed || pushed == placed2)
+        return StepCost;
+    return StepCost + (work.urgent[pushed] ? UrgentCost : PushCost) *
+                          (grid::cellDistance(work.columns, from, pushed) -
+                           grid::cellDistance(work.columns, to, pushed));
+}
+
+} // namespace
+
+Searcher::Searcher(int columns, int rows)
+    : m_columns(columns), m_cells(columns * rows),
+      m_neighbours(grid::neighbourTable(columns, rows)) {
+    // Room for both state numberings: tile * cells + blank, and (tile << 7) | blank.
+    const std::size_t states = std::size_t(m_cells) << 7;
+    m_stamp.assign(states, 0);
+    m_parent.assign(states, 0);
+    m_cost.assign(states, 0);
+    m_done.assign(states, 0);
+    m_allowed.assign(std::size_t(m_cells), 0);
+    m_pushCost.assign(std::size_t(m_cells), {});
+    m_pieceLeft.assign(std::size_t(m_cells), 0);
+    m_blankLeft.assign(std::size_t(m_cells), 0);
+    for (int c = 0; c < m_cells; ++c)
+        m_cellAt.push_back(grid::cellAt(columns, c));
+    m_queue.reserve(std::size_t(m_cells) * m_cells);
+}
+
+bool Searcher::placePiece(Work &work, int piece, int target, int towards) {
+    const int n = m_cells;
+    int tile = work.where[piece];
+    if (tile == target)
+        return true;
+    if (work.locked[target] || work.locked[tile])
+        return false;
+    newSearch();
+    const int start = tile * n + work.blank;
+    mark(start, start);
+    m_queue.clear();
+    m_queue.push_back(start);
+    int best = -1, bestDistance = INT_MAX;
+    for (std::size_t head = 0; head < m_queue.size() && best < 0;) {
+        for (const std::size_t levelEnd = m_queue.size(); head < levelEnd; ++head) {
+            const int state = m_queue[head];
+            tile = state / n;
+            const int blank = state % n;
+            for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
+                const int cell = *next;
+                if (work.locked[cell])
+                    continue;
+                const int movedTile = cell == tile ? blank : tile;
+                const int nextState = movedTile * n + cell;
+                if (m_stamp[nextState] == m_generation)
+                    continue;
+                mark(nextState, state);
+                if (movedTile != target) {
+                    m_queue.push_back(nextState);
+                    continue;
+                }
+                if (towards < 0) {
+                    replay(work, nextState);
+                    return true;
+                }
+                const int distance = grid::cellDistance(m_columns, cell, towards);
+                if (distance < bestDistance) {
+                    best = nextState;
+                    bestDistance = distance;
+                }
+            }
+        }
+    }
+    if (best < 0)
+        return false;
+    replay(work, best);
+    return true;
+}
+
+bool Searcher::placePieceWeighted(Work &work, int piece, int target, int towards) {
+    if (work.where[piece] == target)
+        return true;
+    std::vector<Landing> landings;
+    const std::span<const int> next =
+        towards >= 0 ? std::span<const int>(&towards, 1) : std::span<const int>();
+    if (!findLandings(work, piece, target, next, 1, landings))
+        return false;
+    for (const int cell : landings.front().steps)
+        work.step(cell);
+    return true;
+}
+
+bool Searcher::findLandings(const Work &work, int piece, int target, std::span<const int> towards,
+                            std::size_t count, std::vector<Landing> &landings) {
+    landings.clear();
+    const int n = m_cells;
+    const int startTile = work.where[piece];
+    if (startTile == target) {
+        landings.push_back({0, nearness(work.blank, towards), {}});
+        return true;
+    }
+    if (work.locked[target] || work.locked[startTile])
+        return false;
+    newSearch();
+    // States are numbered (tile << 7) | blank, so no division takes them apart.
+    const int start = (startTile << 7) | work.blank;
+    mark(start, start);
+    m_cost[start] = 0;
+    for (auto &bucket : m_buckets)
+        bucket.clear();
+    // The way stays within a few cells of the box round the piece, its target and the
+    // blank: the search is the solver's main cost, and ways further out never pay.
+    constexpr int margin = 3;
+    const int left =
+        std::min({startTile % m_columns, target % m_columns, work.blank % m_columns}) - margin;
+    const int right =
+        std::max({startTile % m_columns, target % m_columns, work.blank % m_columns}) + margin;
+    const int top =
+        std::min({startTile / m_columns, target / m_columns, work.blank / m_columns}) - margin;
+    const int bottom =
+        std::max({startTile / m_columns, target / m_columns, work.blank / m_columns}) + margin;
+    // Where the blank may go, and what each step costs when it pushes a piece other than
+    // the one placed, worked out once for the whole search.
+    for (int c = 0; c < n; ++c) {
+        const Cell at = m_cellAt[c];
+        m_allowed[c] =
+            !work.locked[c] && at.x >= left && at.x <= right && at.y >= top && at.y <= bottom;
+    }
+    for (int c = 0; c < n; ++c) {
+        if (!m_allowed[c])
+            continue;
+        int k = 0;
+        for (const int *next = m_neighbours[c].data(); *next >= 0; ++next, ++k)
+            m_pushCost[c][k] = stepCost(work, c, *next, piece);
+    }
+    // A* towards the target, the metric's nearness counted in: the piece needs StepCost for
+    // each cell it still has to go, and it lands with the blank beside the target, so no
+    // nearer to the next pieces than the target's neighbours are. The first end taken from
+    // the queue is then the best by metric.
+    int landingNearness = 0;
+    if (!towards.empty()) {
+        int nearest = INT_MAX;
+        for (const int cell : towards)
+            nearest = std::min(nearest, distance(target, cell));
+        landingNearness = TowardsCost * std::max(nearest - 1, 0);
+    }
+    // The parts that depend on one cell only, worked out once: divisions by the width would
+    // otherwise take much of the search's time.
+    for (int c = 0; c < n; ++c) {
+        m_pieceLeft[c] = StepCost * distance(c, target) + landingNearness;
+        m_blankLeft[c] = nearness(c, towards);
+    }
+    auto remaining = [&](int tile, int blank) {
+        return tile == target ? m_blankLeft[blank] : m_pieceLeft[tile];
+    };
+    push(remaining(startTile, work.blank), start);
+    // The ends found so far, best metric first: (metric, state).
+    std::vector<std::pair<int, int>> ends;
+    auto bound = [&] { return ends.size() < count ? INT_MAX : ends.back().first; };
+    for (int f = 0; f < int(m_buckets.size()) && f < bound(); ++f) {
+        for (std::size_t i = 0; i < m_buckets[f].size(); ++i) {
+            const int state = m_buckets[f][i];
+            const int tile = state >> 7;
+            const int blank = state & 127;
+            const int cost = m_cost[state];
+            if (m_done[state] == m_generation || cost + remaining(tile, blank) != f)
+                continue;
+            m_done[state] = m_generation;
+            if (tile == target) {
+                const int metric = cost + m_blankLeft[blank];
+                if (metric < bound()) {
+                    ends.insert(
+                        std::upper_bound(ends.begin(), ends.end(), std::pair{metric, INT_MAX}),
+                        {metric, state});
+                    if (ends.size() > count)
+                        ends.pop_back();
+                }
+                continue;
+            }
+            int k = 0;
+            for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next, ++k) {
+                const int cell = *next;
+                if (!m_allowed[cell])
+                    continue;
+                const int edge = cell == tile ? StepCost : m_pushCost[blank][k];
+                const int movedTile = cell == tile ? blank : tile;
+                const int nextState = (movedTile << 7) | cell;
+                const int nextCost = cost + edge;
+                if (m_stamp[nextState] == m_generation && m_cost[nextState] <= nextCost)
+                    continue;
+                mark(nextState, state);
+                m_cost[nextState] = nextCost;
+                push(nextCost + remaining(movedTile, cell), nextState);
+            }
+        }
+    }
+    for (const auto &[metric, state] : ends) {
+        Landing landing{m_cost[state], metric, {}};
+        for (int at = state; m_parent[at] != at; at = m_parent[at])
+            landing.steps.push_back(at & 127);
+        std::reverse(landing.steps.begin(), landing.steps.end());
+        landings.push_back(std::move(landing));
+    }
+    return !landings.empty();
+}
+
+bool Searcher::moveBlank(Work &work, int target, int avoid) {
+    if (work.blank == target)
+        return true;
+    const int n = m_cells;
+    newSearch();
+    // Same state numbering as placePiece, with the avoided cell standing in for the piece.
+    const int fixed = avoid >= 0 ? avoid : 0;
+    const int start = fixed * n + work.blank;
+    mark(start, start);
+    m_queue.clear();
+    m_queue.push_back(start);
+    for (std::size_t head = 0; head < m_queue.size(); ++head) {
+        const int state = m_queue[head];
+        const int blank = state % n;
+        for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
+            const int cell = *next;
+            if (work.locked[cell] || cell == avoid)
+                continue;
+            const int nextState = fixed * n + cell;
+            if (m_stamp[nextState] == m_generation)
+                continue;
+            mark(nextState, state);
+            if (cell == target) {
+                replay(work, nextState);
+                return true;
+            }
+            m_queue.push_back(nextState);
+        }
+    }
+    return false;
+}
+
+void Searcher::newSearch() {
+    if (++m_generation == 0) {
+        std::fill(m_stamp.begin(), m_stamp.end(), 0);
+        std::fill(m_done.begin(), m_done.end(), 0);
+        m_generation = 1;
+    }
+}
+
+int Searcher::distance(int a, int b) const {
+    return grid::cellDistance(m_cellAt[a], m_cellAt[b]);
+}
+
+int Searcher::nearness(int blank, std::span<const int> towards) const {
+    int nearest = towards.empty() ? 0 : INT_MAX;
+    for (const int cell : towards)
+        nearest = std::min(nearest, distance(blank, cell));
+    return TowardsCost * nearest;
+}
+
+void Searcher::push(int cost, int state) {
+    if (cost >= int(m_buckets.size()))
+        m_buckets.resize(std::size_t(cost) + 1);
+    m_buckets[std::size_t(cost)].push_back(state);
+}
+
+void Searcher::mark(int state, int parent) {
+    m_stamp[state] = m_generation;
+    m_parent[state] = parent;
+}
+
+void Searcher::replay(Work &work, int state) {
+    m_path.clear();
+    while (m_parent[state] != state) {
+        m_path.push_back(state % m_cells);
+        state = m_parent[state];
+    }
+    for (auto it = m_path.rbegin(); it != m_path.rend(); ++it)
+        work.step(*it);
+}
+
+std::optional<std::vector<int>> PairSearch::find(const Work &work, int a, int b,
+                                                 std::span<const int> towards, int maxCells,
+                                                 int margin) {
+    if (!buildBox(work, {work.where[a], work.where[b], work.blank, a, b}, maxCells, margin))
+        return std::nullopt;
+    const int m = m_count;
+    for (int i = 0; i < m; ++i) {
+        for (int k = 0; k < m_degree[i]; ++k)
+            m_edge[i][k] = stepCost(work, m_cellOf[i], m_cellOf[m_next[i][k]], a, b);
+        m_leftA[i] = StepCost * grid::cellDistance(work.columns, m_cellOf[i], a);
+        m_leftB[i] = StepCost * grid::cellDistance(work.columns, m_cellOf[i], b);
+        int nearest = towards.empty() ? 0 : INT_MAX;
+        for (const int cell : towards)
+            nearest = std::min(nearest, grid::cellDistance(work.columns, m_cellOf[i], cell));
+        m_nearness[i] = TowardsCost * nearest;
+    }
+    if (++m_generation == 0) {
+        for (Node &node : m_nodes)
+            node.stamp = node.done = 0;
+        m_generation = 1;
+    }
+    for (auto &bucket : m_buckets)
+        bucket.clear();
+    // A* with the pieces' distances from home; a queue entry packs the three box cells into
+    // one number, a node is found by (a * m + b) * m + blank.
+    const int homeA = m_local[a], homeB = m_local[b];
+    auto index = [m](int ia, int ib, int blank) { return (ia * m + ib) * m + blank; };
+    const int startA = m_local[work.where[a]], startB = m_local[work.where[b]];
+    const int startBlank = m_local[work.blank];
+    const int start = index(startA, startB, startBlank);
+    m_nodes[std::size_t(start)] = {m_generation, 0, start, 0};
+    push(m_leftA[startA] + m_leftB[startB], (startA << 12) | (startB << 6) | startBlank);
+    int best = -1, bestMetric = INT_MAX;
+    for (int f = 0; f < int(m_buckets.size()) && f < bestMetric; ++f) {
+        for (std::size_t i = 0; i < m_buckets[f].size(); ++i) {
+            const int packed = m_buckets[f][i];
+            const int blank = packed & 63, ib = packed >> 6 & 63, ia = packed >> 12;
+            const int at = index(ia, ib, blank);
+            Node &node = m_nodes[std::size_t(at)];
+            if (node.done == m_generation || node.cost + m_leftA[ia] + m_leftB[ib] != f)
+                continue;
+            node.done = m_generation;
+            if (ia == homeA && ib == homeB) {
+                if (node.cost + m_nearness[blank] < bestMetric) {
+                    bestMetric = node.cost + m_nearness[blank];
+                    best = at;
+                }
+                continue;
+            }
+            for (int k = 0; k < m_degree[blank]; ++k) {
+                const int cell = m_next[blank][k];
+                const int na = cell == ia ? blank : ia, nb = cell == ib ? blank : ib;
+                const int cost =
+                    node.cost + (cell == ia || cell == ib ? StepCost : m_edge[blank][k]);
+                Node &next = m_nodes[std::size_t(index(na, nb, cell))];
+                if (next.stamp == m_generation && next.cost <= cost)
+                    continue;
+                next.stamp = m_generation;
+                next.cost = cost;
+                next.parent = at;
+                push(cost + m_leftA[na] + m_leftB[nb], (na << 12) | (nb << 6) | cell);
+            }
+        }
+    }
+    if (best < 0)
+        return std::nullopt;
+    std::vector<int> steps;
+    for (int at = best; at != start; at = m_nodes[std::size_t(at)].parent)
+        steps.push_back(m_cellOf[at % m]);
+    std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
+bool PairSearch::buildBox(const Work &work, std::initializer_list<int> spots, int cap, int margin) {
+    cap = std::min(cap, MaxCells);
+    for (const int widen : {margin, 1}) {
+        int left = work.columns, right = 0, top = work.rows, bottom = 0;
+        for (const int cell : spots) {
+            left = std::min(left, cell % work.columns - widen);
+            right = std::max(right, cell % work.columns + widen);
+            top = std::min(top, cell / work.columns - widen);
+            bottom = std::max(bottom, cell / work.columns + widen);
+        }
+        m_local.assign(std::size_t(work.cells), -1);
+        m_count = 0;
+        for (int y = std::max(top, 0); y <= std::min(bottom, work.rows - 1); ++y)
+            for (int x = std::max(left, 0); x <= std::min(right, work.columns - 1); ++x) {
+                const int cell = y * work.columns + x;
+                if (work.locked[cell])
+                    continue;
+                if (m_count < MaxCells)
+                    m_cellOf[m_count] = cell;
+                m_local[cell] = m_count++;
+            }
+        if (m_count <= cap)
+            break;
+    }
+    if (m_count > cap)
+        return false;
+    for (int i = 0; i < m_count; ++i) {
+        m_degree[i] = 0;
+        // This order breaks the ties between equally cheap ways.
+        for (const grid::Side side :
+             {grid::Side::Up, grid::Side::Down, grid::Side::Left, grid::Side::Right}) {
+            const int other = grid::neighbour(work.columns, work.rows, m_cellOf[i], side);
+            if (other >= 0 && m_local[other] >= 0)
+                m_next[i][m_degree[i]++] = m_local[other];
+        }
+    }
+    return true;
+}
+
+void PairSearch::push(int f, int packed) {
+    if (f >= int(m_buckets.size()))
+        m_buckets.resize(std::size_t(f) + 1);
+    m_buckets[std::size_t(f)].push_back(packed);
+}
+
+} // namespace solverdetail

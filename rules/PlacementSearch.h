@@ -1,0 +1,125 @@
+#pragma once
+
+#include "GridGeometry.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace solverdetail {
+
+struct Work;
+
+// Breadth-first searches over a board of at most 100 cells, with buffers kept between calls.
+class Searcher {
+public:
+    Searcher(int columns, int rows);
+
+    // Brings piece to target by the fewest steps that keep every locked cell still. The blank
+    // and the piece are the whole search state: the other pieces shift as the blank passes.
+    // Among the shortest ways, the one leaving the blank nearest to the cell towards wins, so
+    // the next placement starts closer (towards < 0: the first one found).
+    bool placePiece(Work &work, int piece, int target, int towards = -1);
+
+    // One way to bring a piece home: its steps, its cost, and the cost plus the blank's
+    // distance to the nearest of the pieces that may come next.
+    struct Landing {
+        int cost = 0;
+        int metric = 0;
+        std::vector<int> steps;
+    };
+
+    // Brings piece to target by the cheapest way of findLandings(), the blank ending near
+    // towards when that is a cell.
+    bool placePieceWeighted(Work &work, int piece, int target, int towards = -1);
+
+    // The count cheapest landings (by metric) of piece on target that keep every locked cell
+    // still, each with the blank on a different cell. A step costs StepCost, and each other
+    // piece the blank pushes costs PushCost more when it leaves its home further behind and
+    // PushCost less when it comes nearer: a way a step or two longer that carries other pieces
+    // home pays for itself in their own placements. The pushed pieces are read from the board
+    // as the search starts, which is exact unless the blank crosses its own track. The metric
+    // adds TowardsCost for each cell between the blank and the nearest of the towards cells.
+    bool findLandings(const Work &work, int piece, int target, std::span<const int> towards,
+                      std::size_t count, std::vector<Landing> &landings);
+
+    // Moves the blank to target by the shortest way around the locked cells and avoid.
+    bool moveBlank(Work &work, int target, int avoid = -1);
+
+private:
+    void newSearch();
+    int distance(int a, int b) const;
+    // What the blank's place is worth to the next placement: nothing when nothing follows.
+    int nearness(int blank, std::span<const int> towards) const;
+    void push(int cost, int state);
+    void mark(int state, int parent);
+    void replay(Work &work, int state);
+
+    int m_columns;
+    int m_cells;
+    std::vector<grid::Neighbours> m_neighbours;
+    std::vector<std::uint32_t> m_stamp;
+    std::vector<int> m_parent;
+    std::vector<int> m_queue;
+    std::vector<int> m_cost;
+    std::vector<std::uint32_t> m_done;
+    std::vector<char> m_allowed;
+    std::vector<std::array<int, 4>> m_pushCost;
+    std::vector<Cell> m_cellAt;   // worked out once: divisions cost the searches much of their time
+    std::vector<int> m_pieceLeft; // A* estimate for the piece on each cell
+    std::vector<int> m_blankLeft; // nearness of the blank on each cell once the piece is home
+    std::vector<std::vector<int>> m_buckets;
+    std::vector<int> m_path;
+    std::uint32_t m_generation = 0;
+};
+
+// Fills two neighbouring holes of a line together by an A* over (first piece, second piece,
+// blank) in a small box round them and their holes, with the step costs of findLandings(). It
+// finds the corner trick, the way straight in, or whatever else is cheaper, and moves the blank
+// between the two pieces in the same search. A search visits at most MaxCells cubed states
+// (well under a millisecond), so it needs no cancel check of its own.
+class PairSearch {
+public:
+    // Cells in the box at most: the states are their cube.
+    static constexpr int MaxCells = 40;
+
+    PairSearch() : m_nodes(std::size_t(MaxCells) * MaxCells * MaxCells) {}
+
+    // The steps bringing pieces a and b home, the blank ending near one of the towards cells;
+    // nothing when the box round the pieces, their homes and the blank, widened by margin (or
+    // by one), holds more than maxCells free cells, or no way exists inside it.
+    std::optional<std::vector<int>> find(const Work &work, int a, int b,
+                                         std::span<const int> towards, int maxCells, int margin);
+
+private:
+    struct Node {
+        std::uint32_t stamp = 0; // generation the node was reached in
+        int cost = 0;
+        int parent = 0;
+        std::uint32_t done = 0; // generation the node was expanded in
+    };
+
+    // The free cells of the bounding box of spots, widened by margin or, when that holds too
+    // many, by one; false when even that holds more than cap.
+    bool buildBox(const Work &work, std::initializer_list<int> spots, int cap, int margin);
+    void push(int f, int packed);
+
+    std::vector<int> m_local;             // box index of each board cell, -1 outside
+    int m_count = 0;                      // cells in the box
+    std::array<int, MaxCells> m_cellOf{}; // board cell of each box index
+    std::array<int, MaxCells> m_degree{}; // free neighbours of each box cell
+    std::array<std::array<int, 4>, MaxCells> m_next{};
+    std::array<std::array<int, 4>, MaxCells> m_edge{};
+    std::array<int, MaxCells> m_leftA{};    // A* estimate for the first piece on each box cell
+    std::array<int, MaxCells> m_leftB{};    // and for the second
+    std::array<int, MaxCells> m_nearness{}; // the metric's part for the blank ending there
+    std::vector<Node> m_nodes;
+    std::vector<std::vector<int>> m_buckets;
+    std::uint32_t m_generation = 0;
+};
+
+} // namespace solverdetail
