@@ -8,61 +8,26 @@
 
 namespace solverdetail {
 
-namespace {
-
-// The plain way: move the piece one cell at a time, along its row first, then its column,
-// bringing the blank round to the next cell by the shortest way that leaves the piece alone.
-bool walkPiece(Work &work, Searcher &searcher, int piece, int target) {
-    for (int guard = 0; work.where[piece] != target; ++guard) {
-        if (guard > 4 * work.cells)
-            return false;
-        const int cell = work.where[piece];
-        const int x = cell % work.columns, y = cell / work.columns;
-        const int tx = target % work.columns, ty = target / work.columns;
-        int next = -1;
-        if (x != tx) {
-            const int side = cell + (tx > x ? 1 : -1);
-            if (!work.locked[side])
-                next = side;
-        }
-        if (next < 0 && y != ty) {
-            const int side = cell + (ty > y ? work.columns : -work.columns);
-            if (!work.locked[side])
-                next = side;
-        }
-        if (next < 0)
-            return false;
-        if (!searcher.moveBlank(work, next, cell))
-            return false;
-        work.step(cell);
-    }
-    return true;
+bool SearchPlacer::place(Work &work, int piece, int target, int towards) {
+    return m_searcher.placePieceWeighted(work, piece, target, towards);
 }
 
-bool place(Work &work, Searcher &searcher, Placement placement, int piece, int target,
-           int towards = -1) {
-    if (placement == Placement::Search)
-        return searcher.placePieceWeighted(work, piece, target, towards);
-    // The walk cannot leave a corner it has entered beside a locked cell; a search takes over
-    // from where it stopped in that case.
-    return walkPiece(work, searcher, piece, target) || searcher.placePiece(work, piece, target);
+bool SearchPlacer::isBetter(const Work &candidate, const Work &best) const {
+    return estimate(candidate) < estimate(best);
 }
 
-} // namespace
-
-bool finishPair(Work &work, Searcher &searcher, Placement placement, int inner, int outer,
+bool finishPair(Work &work, Searcher &searcher, PiecePlacer &placer, int inner, int outer,
                 int inward) {
     const int a = inner, b = outer; // pieces are named by their home cells
     std::optional<Work> best;
-    auto keep = [&best, placement](Work &&candidate) {
-        if (!best || (placement == Placement::Search ? estimate(candidate) < estimate(*best)
-                                                     : candidate.steps.size() < best->steps.size()))
+    auto keep = [&best, &placer](Work &&candidate) {
+        if (!best || placer.isBetter(candidate, *best))
             best = std::move(candidate);
     };
     // Straight in: works when the second piece is home already once the first one is.
     for (const auto &[first, second] : {std::pair{a, b}, std::pair{b, a}}) {
         Work trial = work;
-        if (place(trial, searcher, placement, first, first) && trial.where[second] == second)
+        if (placer.place(trial, first, first, -1) && trial.where[second] == second)
             keep(std::move(trial));
     }
     // Round the corner: the outer piece parks on the inner cell, the inner piece just inward of
@@ -71,11 +36,11 @@ bool finishPair(Work &work, Searcher &searcher, Placement placement, int inner, 
     // tried with the inner piece first sent two cells inward, out of the way.
     for (const int park : {-1, inner + 2 * inward, outer + 2 * inward}) {
         Work trial = work;
-        bool ok = park < 0 || place(trial, searcher, placement, a, park);
-        ok = ok && place(trial, searcher, placement, b, inner) && trial.where[a] != outer;
+        bool ok = park < 0 || placer.place(trial, a, park, -1);
+        ok = ok && placer.place(trial, b, inner, -1) && trial.where[a] != outer;
         if (ok) {
             trial.locked[inner] = 1;
-            ok = place(trial, searcher, placement, a, inner + inward);
+            ok = placer.place(trial, a, inner + inward, -1);
         }
         if (ok) {
             trial.locked[inner + inward] = 1;
@@ -97,7 +62,7 @@ bool finishPair(Work &work, Searcher &searcher, Placement placement, int inner, 
 
 namespace {
 
-bool solveLine(Work &work, Searcher &searcher, Placement placement, const std::vector<int> &line,
+bool solveLine(Work &work, Searcher &searcher, PiecePlacer &placer, const std::vector<int> &line,
                int inward, const std::atomic<bool> &cancel) {
     const int length = int(line.size());
     for (const int piece : line)
@@ -106,16 +71,16 @@ bool solveLine(Work &work, Searcher &searcher, Placement placement, const std::v
         if (cancel.load(std::memory_order_relaxed))
             return false;
         // Pieces are named by their home cells: line[i + 1] is the next piece to place.
-        if (!place(work, searcher, placement, line[i], line[i], work.where[line[i + 1]]))
+        if (!placer.place(work, line[i], line[i], work.where[line[i + 1]]))
             return false;
         work.locked[line[i]] = 1;
     }
-    return finishPair(work, searcher, placement, line[length - 2], line[length - 1], inward);
+    return finishPair(work, searcher, placer, line[length - 2], line[length - 1], inward);
 }
 
 } // namespace
 
-bool reduceLine(Work &work, Searcher &searcher, Placement placement, Region &region, bool row,
+bool reduceLine(Work &work, Searcher &searcher, PiecePlacer &placer, Region &region, bool row,
                 bool bothEnds, const std::atomic<bool> &cancel) {
     std::vector<int> line;
     int inward = 0;
@@ -131,8 +96,8 @@ bool reduceLine(Work &work, Searcher &searcher, Placement placement, Region &reg
     std::optional<Work> best;
     for (int end = 0; end < (bothEnds ? 2 : 1); ++end) {
         Work trial = work;
-        if (solveLine(trial, searcher, placement, line, inward, cancel) &&
-            (!best || estimate(trial) < estimate(*best)))
+        if (solveLine(trial, searcher, placer, line, inward, cancel) &&
+            (!best || placer.isBetter(trial, *best)))
             best = std::move(trial);
         std::reverse(line.begin(), line.end());
     }

@@ -34,7 +34,7 @@ int stepCost(const Work &work, int from, int to, int placed, int placed2 = -1) {
 Searcher::Searcher(int columns, int rows)
     : m_columns(columns), m_cells(columns * rows),
       m_neighbours(grid::neighbourTable(columns, rows)) {
-    // Room for both state numberings: tile * cells + blank, and (tile << 7) | blank.
+    // Room for the states of findLandings(), (tile << 7) | blank; moveBlank() needs a cell's.
     const std::size_t states = std::size_t(m_cells) << 7;
     m_stamp.assign(states, 0);
     m_parent.assign(states, 0);
@@ -46,56 +46,7 @@ Searcher::Searcher(int columns, int rows)
     m_blankLeft.assign(std::size_t(m_cells), 0);
     for (int c = 0; c < m_cells; ++c)
         m_cellAt.push_back(grid::cellAt(columns, c));
-    m_queue.reserve(std::size_t(m_cells) * m_cells);
-}
-
-bool Searcher::placePiece(Work &work, int piece, int target, int towards) {
-    const int n = m_cells;
-    int tile = work.where[piece];
-    if (tile == target)
-        return true;
-    if (work.locked[target] || work.locked[tile])
-        return false;
-    newSearch();
-    const int start = tile * n + work.blank;
-    mark(start, start);
-    m_queue.clear();
-    m_queue.push_back(start);
-    int best = -1, bestDistance = INT_MAX;
-    for (std::size_t head = 0; head < m_queue.size() && best < 0;) {
-        for (const std::size_t levelEnd = m_queue.size(); head < levelEnd; ++head) {
-            const int state = m_queue[head];
-            tile = state / n;
-            const int blank = state % n;
-            for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
-                const int cell = *next;
-                if (work.locked[cell])
-                    continue;
-                const int movedTile = cell == tile ? blank : tile;
-                const int nextState = movedTile * n + cell;
-                if (m_stamp[nextState] == m_generation)
-                    continue;
-                mark(nextState, state);
-                if (movedTile != target) {
-                    m_queue.push_back(nextState);
-                    continue;
-                }
-                if (towards < 0) {
-                    replay(work, nextState);
-                    return true;
-                }
-                const int distance = grid::cellDistance(m_columns, cell, towards);
-                if (distance < bestDistance) {
-                    best = nextState;
-                    bestDistance = distance;
-                }
-            }
-        }
-    }
-    if (best < 0)
-        return false;
-    replay(work, best);
-    return true;
+    m_queue.reserve(std::size_t(m_cells));
 }
 
 bool Searcher::placePieceWeighted(Work &work, int piece, int target, int towards) {
@@ -225,33 +176,26 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
     return !landings.empty();
 }
 
-bool Searcher::moveBlank(Work &work, int target, int avoid) {
+bool Searcher::moveBlank(Work &work, int target) {
     if (work.blank == target)
         return true;
-    const int n = m_cells;
     newSearch();
-    // Same state numbering as placePiece, with the avoided cell standing in for the piece.
-    const int fixed = avoid >= 0 ? avoid : 0;
-    const int start = fixed * n + work.blank;
-    mark(start, start);
+    // A state is the blank's cell alone.
+    mark(work.blank, work.blank);
     m_queue.clear();
-    m_queue.push_back(start);
+    m_queue.push_back(work.blank);
     for (std::size_t head = 0; head < m_queue.size(); ++head) {
-        const int state = m_queue[head];
-        const int blank = state % n;
+        const int blank = m_queue[head];
         for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
             const int cell = *next;
-            if (work.locked[cell] || cell == avoid)
+            if (work.locked[cell] || m_stamp[cell] == m_generation)
                 continue;
-            const int nextState = fixed * n + cell;
-            if (m_stamp[nextState] == m_generation)
-                continue;
-            mark(nextState, state);
+            mark(cell, blank);
             if (cell == target) {
-                replay(work, nextState);
+                replay(work, cell);
                 return true;
             }
-            m_queue.push_back(nextState);
+            m_queue.push_back(cell);
         }
     }
     return false;
@@ -287,12 +231,10 @@ void Searcher::mark(int state, int parent) {
     m_parent[state] = parent;
 }
 
-void Searcher::replay(Work &work, int state) {
+void Searcher::replay(Work &work, int cell) {
     m_path.clear();
-    while (m_parent[state] != state) {
-        m_path.push_back(state % m_cells);
-        state = m_parent[state];
-    }
+    for (; m_parent[cell] != cell; cell = m_parent[cell])
+        m_path.push_back(cell);
     for (auto it = m_path.rbegin(); it != m_path.rend(); ++it)
         work.step(*it);
 }

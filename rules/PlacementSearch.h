@@ -14,16 +14,11 @@ namespace solverdetail {
 
 struct Work;
 
-// Breadth-first searches over a board of at most 100 cells, with buffers kept between calls.
+// The searches that bring one piece home (an A* over the cells of the piece and the blank) and
+// move the blank, on a board of at most 100 cells, with buffers kept between calls.
 class Searcher {
 public:
     Searcher(int columns, int rows);
-
-    // Brings piece to target by the fewest steps that keep every locked cell still. The blank
-    // and the piece are the whole search state: the other pieces shift as the blank passes.
-    // Among the shortest ways, the one leaving the blank nearest to the cell towards wins, so
-    // the next placement starts closer (towards < 0: the first one found).
-    bool placePiece(Work &work, int piece, int target, int towards = -1);
 
     // One way to bring a piece home: its steps, its cost, and the cost plus the blank's
     // distance to the nearest of the pieces that may come next.
@@ -47,8 +42,8 @@ public:
     bool findLandings(const Work &work, int piece, int target, std::span<const int> towards,
                       std::size_t count, std::vector<Landing> &landings);
 
-    // Moves the blank to target by the shortest way around the locked cells and avoid.
-    bool moveBlank(Work &work, int target, int avoid = -1);
+    // Moves the blank to target by the shortest way around the locked cells.
+    bool moveBlank(Work &work, int target);
 
 private:
     void newSearch();
@@ -57,7 +52,8 @@ private:
     int nearness(int blank, std::span<const int> towards) const;
     void push(int cost, int state);
     void mark(int state, int parent);
-    void replay(Work &work, int state);
+    // Plays the way moveBlank() found to cell.
+    void replay(Work &work, int cell);
 
     int m_columns;
     int m_cells;

@@ -196,11 +196,11 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         if (!rest) {
             if (cancel.load())
                 return std::nullopt;
+            SearchPlacer placer(tools.searcher);
             bool ok = true;
             while (ok && (work.columns - region.left > 3 || work.rows - region.top > 3)) {
                 const int w = work.columns - region.left, h = work.rows - region.top;
-                ok = reduceLine(work, tools.searcher, Placement::Search, region, h >= w, true,
-                                cancel);
+                ok = reduceLine(work, tools.searcher, placer, region, h >= w, true, cancel);
             }
             const auto small3 = tables({3, 3}, cancel);
             if (!ok || !small3)
@@ -293,31 +293,4 @@ bool Solver::replaysHome(const SolverPosition &position, const std::vector<int> 
 
 bool Solver::clicksReplayHome(const SolverPosition &position, const std::vector<int> &clicks) {
     return playsHome(position, clicks, false);
-}
-
-std::optional<std::vector<int>> Solver::solveRowByRow(const SolverPosition &position,
-                                                      const std::atomic<bool> &cancel) {
-    if (!position.isSolvable())
-        return std::nullopt;
-    const auto small = tables({3, 3}, cancel);
-    if (!small)
-        return std::nullopt;
-    Work work(position);
-    Searcher searcher(position.columns, position.rows);
-    Region region;
-    bool ok = true;
-    while (ok && work.rows - region.top > 3)
-        ok = reduceLine(work, searcher, Placement::Walk, region, true, false, cancel);
-    while (ok && work.columns - region.left > 3)
-        ok = reduceLine(work, searcher, Placement::Walk, region, false, false, cancel);
-    if (!ok)
-        return std::nullopt;
-    OptimalSearch exact(*small, cancel, INT64_MAX);
-    const auto rest = exact.run(regionPosition(work, region).pieceAt);
-    if (!rest)
-        return std::nullopt;
-    applyRegionSteps(work, region, *rest, 3);
-    if (!replaysHome(position, work.steps))
-        return std::nullopt;
-    return std::move(work.steps);
 }

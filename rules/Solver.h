@@ -97,11 +97,6 @@ public:
     // Whether the clicks, replayed through the game's slide rule, bring the position home.
     static bool clicksReplayHome(const SolverPosition &position, const std::vector<int> &clicks);
 
-    // A plain reference method, for comparison only: rows top to bottom, then columns, each
-    // piece walked one cell at a time along a fixed route, the last 3 x 3 solved optimally.
-    std::optional<std::vector<int>> solveRowByRow(const SolverPosition &position,
-                                                  const std::atomic<bool> &cancel);
-
 private:
     using Shape = std::pair<int, int>;
     std::shared_ptr<const PatternSet> tables(Shape shape, const std::atomic<bool> &cancel);

@@ -161,12 +161,13 @@ void closeStretch(const Partial &partial, const StageLine &line, int first, Tool
             return;
     }
     // Either hole may play the outer cell of the corner trick; the better board is kept.
+    SearchPlacer placer(tools.searcher);
     std::optional<Work> best;
     for (const auto &[inner, outer] : {std::pair{first, first + 1}, std::pair{first + 1, first}}) {
         Work trial = partial.work;
-        if (finishPair(trial, tools.searcher, Placement::Search, line.cells[inner],
-                       line.cells[outer], line.inward[inner]) &&
-            (!best || estimate(trial) < estimate(*best)))
+        if (finishPair(trial, tools.searcher, placer, line.cells[inner], line.cells[outer],
+                       line.inward[inner]) &&
+            (!best || placer.isBetter(trial, *best)))
             best = std::move(trial);
     }
     if (best)
