@@ -1,6 +1,7 @@
 #include "PlacementSearch.h"
 
 #include "ReductionBoard.h"
+#include "SolverTuning.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,24 +10,16 @@ namespace solverdetail {
 
 namespace {
 
-// The costs of the placement searches, tuned on random 10 x 10 boards: a push is worth two
-// thirds of a step, a full step for a piece of the line being solved, and each cell between the
-// blank and the next piece one more step.
-constexpr int StepCost = 3;
-constexpr int PushCost = 2;
-constexpr int UrgentCost = 3;
-constexpr int TowardsCost = 3;
-
 // What a step costs when the blank on cell from takes the piece standing on cell to: a step,
 // plus or minus a push for a piece other than the one being placed as it leaves its home
 // further behind or comes nearer.
 int stepCost(const Work &work, int from, int to, int placed, int placed2 = -1) {
     const int pushed = work.at[to];
     if (pushed == work.cells - 1 || pushed == placed || pushed == placed2)
-        return StepCost;
-    return StepCost + (work.urgent[pushed] ? UrgentCost : PushCost) *
-                          (grid::cellDistance(work.columns, from, pushed) -
-                           grid::cellDistance(work.columns, to, pushed));
+        return Tuning.step;
+    return Tuning.step + (work.urgent[pushed] ? Tuning.urgentPush : Tuning.push) *
+                             (grid::cellDistance(work.columns, from, pushed) -
+                              grid::cellDistance(work.columns, to, pushed));
 }
 
 } // namespace
@@ -80,9 +73,7 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
     m_cost[start] = 0;
     for (auto &bucket : m_buckets)
         bucket.clear();
-    // The way stays within a few cells of the box round the piece, its target and the
-    // blank: the search is the solver's main cost, and ways further out never pay.
-    constexpr int margin = 3;
+    const int margin = Tuning.landingMargin;
     const int left =
         std::min({startTile % m_columns, target % m_columns, work.blank % m_columns}) - margin;
     const int right =
@@ -105,7 +96,7 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
         for (const int *next = m_neighbours[c].data(); *next >= 0; ++next, ++k)
             m_pushCost[c][k] = stepCost(work, c, *next, piece);
     }
-    // A* towards the target, the metric's nearness counted in: the piece needs StepCost for
+    // A* towards the target, the metric's nearness counted in: the piece needs Tuning.step for
     // each cell it still has to go, and it lands with the blank beside the target, so no
     // nearer to the next pieces than the target's neighbours are. The first end taken from
     // the queue is then the best by metric.
@@ -114,12 +105,12 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
         int nearest = INT_MAX;
         for (const int cell : towards)
             nearest = std::min(nearest, distance(target, cell));
-        landingNearness = TowardsCost * std::max(nearest - 1, 0);
+        landingNearness = Tuning.towards * std::max(nearest - 1, 0);
     }
     // The parts that depend on one cell only, worked out once: divisions by the width would
     // otherwise take much of the search's time.
     for (int c = 0; c < n; ++c) {
-        m_pieceLeft[c] = StepCost * distance(c, target) + landingNearness;
+        m_pieceLeft[c] = Tuning.step * distance(c, target) + landingNearness;
         m_blankLeft[c] = nearness(c, towards);
     }
     auto remaining = [&](int tile, int blank) {
@@ -154,7 +145,7 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
                 const int cell = *next;
                 if (!m_allowed[cell])
                     continue;
-                const int edge = cell == tile ? StepCost : m_pushCost[blank][k];
+                const int edge = cell == tile ? Tuning.step : m_pushCost[blank][k];
                 const int movedTile = cell == tile ? blank : tile;
                 const int nextState = (movedTile << 7) | cell;
                 const int nextCost = cost + edge;
@@ -217,7 +208,7 @@ int Searcher::nearness(int blank, std::span<const int> towards) const {
     int nearest = towards.empty() ? 0 : INT_MAX;
     for (const int cell : towards)
         nearest = std::min(nearest, distance(blank, cell));
-    return TowardsCost * nearest;
+    return Tuning.towards * nearest;
 }
 
 void Searcher::push(int cost, int state) {
@@ -248,12 +239,12 @@ std::optional<std::vector<int>> PairSearch::find(const Work &work, int a, int b,
     for (int i = 0; i < m; ++i) {
         for (int k = 0; k < m_degree[i]; ++k)
             m_edge[i][k] = stepCost(work, m_cellOf[i], m_cellOf[m_next[i][k]], a, b);
-        m_leftA[i] = StepCost * grid::cellDistance(work.columns, m_cellOf[i], a);
-        m_leftB[i] = StepCost * grid::cellDistance(work.columns, m_cellOf[i], b);
+        m_leftA[i] = Tuning.step * grid::cellDistance(work.columns, m_cellOf[i], a);
+        m_leftB[i] = Tuning.step * grid::cellDistance(work.columns, m_cellOf[i], b);
         int nearest = towards.empty() ? 0 : INT_MAX;
         for (const int cell : towards)
             nearest = std::min(nearest, grid::cellDistance(work.columns, m_cellOf[i], cell));
-        m_nearness[i] = TowardsCost * nearest;
+        m_nearness[i] = Tuning.towards * nearest;
     }
     if (++m_generation == 0) {
         for (Node &node : m_nodes)
@@ -292,7 +283,7 @@ std::optional<std::vector<int>> PairSearch::find(const Work &work, int a, int b,
                 const int cell = m_next[blank][k];
                 const int na = cell == ia ? blank : ia, nb = cell == ib ? blank : ib;
                 const int cost =
-                    node.cost + (cell == ia || cell == ib ? StepCost : m_edge[blank][k]);
+                    node.cost + (cell == ia || cell == ib ? Tuning.step : m_edge[blank][k]);
                 Node &next = m_nodes[std::size_t(index(na, nb, cell))];
                 if (next.stamp == m_generation && next.cost <= cost)
                     continue;

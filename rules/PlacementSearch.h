@@ -33,12 +33,11 @@ public:
     bool placePieceWeighted(Work &work, int piece, int target, int towards = -1);
 
     // The count cheapest landings (by metric) of piece on target that keep every locked cell
-    // still, each with the blank on a different cell. A step costs StepCost, and each other
-    // piece the blank pushes costs PushCost more when it leaves its home further behind and
-    // PushCost less when it comes nearer: a way a step or two longer that carries other pieces
-    // home pays for itself in their own placements. The pushed pieces are read from the board
-    // as the search starts, which is exact unless the blank crosses its own track. The metric
-    // adds TowardsCost for each cell between the blank and the nearest of the towards cells.
+    // still, each with the blank on a different cell. A step costs Tuning.step, and each other
+    // piece the blank pushes costs Tuning.push more when it leaves its home further behind and
+    // as much less when it comes nearer. The pushed pieces are read from the board as the
+    // search starts, which is exact unless the blank crosses its own track. The metric adds
+    // Tuning.towards for each cell between the blank and the nearest of the towards cells.
     bool findLandings(const Work &work, int piece, int target, std::span<const int> towards,
                       std::size_t count, std::vector<Landing> &landings);
 

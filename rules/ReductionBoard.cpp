@@ -1,6 +1,7 @@
 #include "ReductionBoard.h"
 
 #include "GridGeometry.h"
+#include "SolverTuning.h"
 
 namespace solverdetail {
 
@@ -11,7 +12,7 @@ int estimate(const Work &work) {
         if (piece != work.cells - 1 && !work.locked[c])
             far += grid::cellDistance(work.columns, piece, c);
     }
-    return int(work.steps.size()) + 2 * far;
+    return int(work.steps.size()) + Tuning.estimateCell * far;
 }
 
 SolverPosition regionPosition(const Work &work, Region region) {

@@ -45,7 +45,7 @@ struct Region {
 };
 
 // What a reduced board is judged by: the steps taken plus an estimate of the steps still to
-// come, two for each cell the pieces not placed yet stand from home.
+// come, from the cells the pieces not placed yet stand from home.
 int estimate(const Work &work);
 
 // The region as a small grid of its own, for the optimal search.

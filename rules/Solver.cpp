@@ -5,6 +5,7 @@
 #include "OptimalSearch.h"
 #include "PatternDatabase.h"
 #include "SlideRules.h"
+#include "SolverTuning.h"
 #include "StagedReduction.h"
 
 #include <algorithm>
@@ -187,10 +188,9 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         Region region;
         if (!reduceByStages(work, region, last.first, last.second, tools, cancel))
             return std::nullopt;
-        // A hard last region could keep the search busy for a while: past a budget of a few
-        // milliseconds' work, reduce it further to 3 x 3, whose table is exact.
-        constexpr std::int64_t FinalBudget = 100000;
-        OptimalSearch finish(*lastSet, cancel, FinalBudget);
+        // A hard last region could keep the search busy for a while: past its budget, reduce it
+        // further to 3 x 3, whose table is exact.
+        OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);
         auto rest = finish.run(regionPosition(work, region).pieceAt);
         stats.nodes = finish.nodes();
         if (!rest) {

@@ -1,6 +1,7 @@
 #include "StagedReduction.h"
 
 #include "LineReduction.h"
+#include "SolverTuning.h"
 
 #include <algorithm>
 #include <bit>
@@ -72,16 +73,8 @@ bool canFinish(const StageLine &line, int first, int last) {
     return line.corner - first >= 2 && last - line.corner >= 2;
 }
 
-// Boards the beam keeps after each placement; wider finds shorter ways, in proportion slower.
-constexpr std::size_t BeamWidth = 5;
-// The box of the two-piece search when two pieces of a stretch go in together: small, since it
-// pays where the two stand close to their holes and the blank, and each board tries it twice.
-constexpr int TwoAtOnceCells = 30;
-
-// What the beam ranks boards by, in thirds of a step: the steps taken, three steps for each cell
-// a piece of this stage still has to go, four thirds for each cell of the other pieces not
-// placed (tuned on random 10 x 10 boards), and a step for each cell between the blank and the
-// nearest piece that may come next.
+// What the beam ranks boards by: the steps taken, the cells the pieces not placed still have to
+// go (those of this stage weigh more), and the blank's distance to the next piece.
 int partialScore(const Partial &partial, const StageLine &line) {
     const Work &work = partial.work;
     int stageFar = 0, otherFar = 0;
@@ -99,7 +92,8 @@ int partialScore(const Partial &partial, const StageLine &line) {
             nearest = first ? d : std::min(nearest, d);
             first = false;
         }
-    return 3 * int(work.steps.size()) + 9 * stageFar + 4 * otherFar + 3 * nearest;
+    return Tuning.step * int(work.steps.size()) + Tuning.stageCell * stageFar +
+           Tuning.otherCell * otherFar + Tuning.blankToNext * nearest;
 }
 
 // The cells of the pieces that may come after the holes of filled: those at the ends of each
@@ -157,7 +151,8 @@ void closeStretch(const Partial &partial, const StageLine &line, int first, Tool
             if (!tools.searcher.placePieceWeighted(work, piece, piece + line.inward[moved]))
                 break;
         }
-        if (placeTwo(staged, line, first, tools.pairs, PairSearch::MaxCells, 2, children))
+        if (placeTwo(staged, line, first, tools.pairs, PairSearch::MaxCells, Tuning.closingMargin,
+                     children))
             return;
     }
     // Either hole may play the outer cell of the corner trick; the better board is kept.
@@ -202,9 +197,11 @@ void growPartial(const Partial &partial, const StageLine &line, Tools &tools,
     std::vector<Searcher::Landing> landings;
     for (const auto &[first, last] : runs) {
         if (canFinish(line, first + 2, last))
-            placeTwo(partial, line, first, tools.pairs, TwoAtOnceCells, 1, children);
+            placeTwo(partial, line, first, tools.pairs, Tuning.twoAtOnceCells,
+                     Tuning.twoAtOnceMargin, children);
         if (canFinish(line, first, last - 2))
-            placeTwo(partial, line, last - 1, tools.pairs, TwoAtOnceCells, 1, children);
+            placeTwo(partial, line, last - 1, tools.pairs, Tuning.twoAtOnceCells,
+                     Tuning.twoAtOnceMargin, children);
         for (const int hole : nextHoles(line, first, last)) {
             const std::uint32_t filled = partial.filled | 1u << hole;
             const int piece = line.cells[hole]; // pieces are named by their home cells
@@ -221,7 +218,7 @@ void growPartial(const Partial &partial, const StageLine &line, Tools &tools,
     }
 }
 
-// Keeps the BeamWidth best boards by score, each board once.
+// Keeps the Tuning.beamWidth best boards by score, each board once.
 void prune(std::vector<Partial> &boards, const StageLine &line) {
     for (Partial &board : boards)
         board.score = partialScore(board, line);
@@ -229,7 +226,7 @@ void prune(std::vector<Partial> &boards, const StageLine &line) {
                      [](const Partial &a, const Partial &b) { return a.score < b.score; });
     std::vector<Partial> kept;
     for (Partial &board : boards) {
-        if (kept.size() == BeamWidth)
+        if (kept.size() == Tuning.beamWidth)
             break;
         const bool seen = std::any_of(kept.begin(), kept.end(), [&board](const Partial &other) {
             return other.work.at == board.work.at;
