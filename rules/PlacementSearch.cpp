@@ -27,7 +27,7 @@ int stepCost(const Work &work, int from, int to, int placed, int placed2 = -1) {
 Searcher::Searcher(int columns, int rows)
     : m_columns(columns), m_cells(columns * rows),
       m_neighbours(grid::neighbourTable(columns, rows)) {
-    // Room for the states of findLandings(), (tile << 7) | blank; moveBlank() needs a cell's.
+    // Room for the states of findLanding(), (tile << 7) | blank; moveBlank() needs a cell's.
     const std::size_t states = std::size_t(m_cells) << 7;
     m_stamp.assign(states, 0);
     m_parent.assign(states, 0);
@@ -45,27 +45,24 @@ Searcher::Searcher(int columns, int rows)
 bool Searcher::placePieceWeighted(Work &work, int piece, int target, int towards) {
     if (work.where[piece] == target)
         return true;
-    std::vector<Landing> landings;
     const std::span<const int> next =
         towards >= 0 ? std::span<const int>(&towards, 1) : std::span<const int>();
-    if (!findLandings(work, piece, target, next, 1, landings))
+    const auto steps = findLanding(work, piece, target, next);
+    if (!steps)
         return false;
-    for (const int cell : landings.front().steps)
+    for (const int cell : *steps)
         work.step(cell);
     return true;
 }
 
-bool Searcher::findLandings(const Work &work, int piece, int target, std::span<const int> towards,
-                            std::size_t count, std::vector<Landing> &landings) {
-    landings.clear();
+std::optional<std::vector<int>> Searcher::findLanding(const Work &work, int piece, int target,
+                                                      std::span<const int> towards) {
     const int n = m_cells;
     const int startTile = work.where[piece];
-    if (startTile == target) {
-        landings.push_back({0, nearness(work.blank, towards), {}});
-        return true;
-    }
+    if (startTile == target)
+        return std::vector<int>{};
     if (work.locked[target] || work.locked[startTile])
-        return false;
+        return std::nullopt;
     newSearch();
     // States are numbered (tile << 7) | blank, so no division takes them apart.
     const int start = (startTile << 7) | work.blank;
@@ -117,10 +114,8 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
         return tile == target ? m_blankLeft[blank] : m_pieceLeft[tile];
     };
     push(remaining(startTile, work.blank), start);
-    // The ends found so far, best metric first: (metric, state).
-    std::vector<std::pair<int, int>> ends;
-    auto bound = [&] { return ends.size() < count ? INT_MAX : ends.back().first; };
-    for (int f = 0; f < int(m_buckets.size()) && f < bound(); ++f) {
+    int best = -1, bestMetric = INT_MAX;
+    for (int f = 0; f < int(m_buckets.size()) && f < bestMetric; ++f) {
         for (std::size_t i = 0; i < m_buckets[f].size(); ++i) {
             const int state = m_buckets[f][i];
             const int tile = state >> 7;
@@ -130,13 +125,9 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
                 continue;
             m_done[state] = m_generation;
             if (tile == target) {
-                const int metric = cost + m_blankLeft[blank];
-                if (metric < bound()) {
-                    ends.insert(
-                        std::upper_bound(ends.begin(), ends.end(), std::pair{metric, INT_MAX}),
-                        {metric, state});
-                    if (ends.size() > count)
-                        ends.pop_back();
+                if (cost + m_blankLeft[blank] < bestMetric) {
+                    bestMetric = cost + m_blankLeft[blank];
+                    best = state;
                 }
                 continue;
             }
@@ -157,14 +148,13 @@ bool Searcher::findLandings(const Work &work, int piece, int target, std::span<c
             }
         }
     }
-    for (const auto &[metric, state] : ends) {
-        Landing landing{m_cost[state], metric, {}};
-        for (int at = state; m_parent[at] != at; at = m_parent[at])
-            landing.steps.push_back(at & 127);
-        std::reverse(landing.steps.begin(), landing.steps.end());
-        landings.push_back(std::move(landing));
-    }
-    return !landings.empty();
+    if (best < 0)
+        return std::nullopt;
+    std::vector<int> steps;
+    for (int at = best; m_parent[at] != at; at = m_parent[at])
+        steps.push_back(at & 127);
+    std::reverse(steps.begin(), steps.end());
+    return steps;
 }
 
 bool Searcher::moveBlank(Work &work, int target) {

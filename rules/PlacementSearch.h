@@ -20,26 +20,19 @@ class Searcher {
 public:
     Searcher(int columns, int rows);
 
-    // One way to bring a piece home: its steps, its cost, and the cost plus the blank's
-    // distance to the nearest of the pieces that may come next.
-    struct Landing {
-        int cost = 0;
-        int metric = 0;
-        std::vector<int> steps;
-    };
-
-    // Brings piece to target by the cheapest way of findLandings(), the blank ending near
-    // towards when that is a cell.
+    // Brings piece to target by the way of findLanding(), the blank ending near towards when
+    // that is a cell.
     bool placePieceWeighted(Work &work, int piece, int target, int towards = -1);
 
-    // The count cheapest landings (by metric) of piece on target that keep every locked cell
-    // still, each with the blank on a different cell. A step costs Tuning.step, and each other
-    // piece the blank pushes costs Tuning.push more when it leaves its home further behind and
-    // as much less when it comes nearer. The pushed pieces are read from the board as the
-    // search starts, which is exact unless the blank crosses its own track. The metric adds
-    // Tuning.towards for each cell between the blank and the nearest of the towards cells.
-    bool findLandings(const Work &work, int piece, int target, std::span<const int> towards,
-                      std::size_t count, std::vector<Landing> &landings);
+    // The steps of the cheapest way, by metric, to bring piece to target keeping every locked
+    // cell still; none when it is there already, nothing when no way exists. A step costs
+    // Tuning.step, and each other piece the blank pushes costs Tuning.push more when it leaves
+    // its home further behind and as much less when it comes nearer. The pushed pieces are read
+    // from the board as the search starts, which is exact unless the blank crosses its own
+    // track. The metric adds Tuning.towards for each cell between the blank and the nearest of
+    // the towards cells.
+    std::optional<std::vector<int>> findLanding(const Work &work, int piece, int target,
+                                                std::span<const int> towards);
 
     // Moves the blank to target by the shortest way around the locked cells.
     bool moveBlank(Work &work, int target);
@@ -73,7 +66,7 @@ private:
 };
 
 // Fills two neighbouring holes of a line together by an A* over (first piece, second piece,
-// blank) in a small box round them and their holes, with the step costs of findLandings(). It
+// blank) in a small box round them and their holes, with the step costs of findLanding(). It
 // finds the corner trick, the way straight in, or whatever else is cheaper, and moves the blank
 // between the two pieces in the same search. A search visits at most MaxCells cubed states
 // (well under a millisecond), so it needs no cancel check of its own.

@@ -194,7 +194,6 @@ void growPartial(const Partial &partial, const StageLine &line, Tools &tools,
             closeStretch(partial, line, first, tools, children);
             return;
         }
-    std::vector<Searcher::Landing> landings;
     for (const auto &[first, last] : runs) {
         if (canFinish(line, first + 2, last))
             placeTwo(partial, line, first, tools.pairs, Tuning.twoAtOnceCells,
@@ -205,12 +204,12 @@ void growPartial(const Partial &partial, const StageLine &line, Tools &tools,
         for (const int hole : nextHoles(line, first, last)) {
             const std::uint32_t filled = partial.filled | 1u << hole;
             const int piece = line.cells[hole]; // pieces are named by their home cells
-            if (!tools.searcher.findLandings(partial.work, piece, piece,
-                                             nextPieceCells(partial.work, line, filled), 1,
-                                             landings))
+            const auto steps = tools.searcher.findLanding(
+                partial.work, piece, piece, nextPieceCells(partial.work, line, filled));
+            if (!steps)
                 continue;
             Partial child{partial.work, filled, 0};
-            for (const int cell : landings.front().steps)
+            for (const int cell : *steps)
                 child.work.step(cell);
             child.work.locked[piece] = 1;
             children.push_back(std::move(child));
