@@ -68,45 +68,13 @@ std::optional<std::vector<int>> OptimalSearch::run(const std::vector<int> &piece
     }
 }
 
+// Every child's table entries are requested before any is read, so their cache misses overlap:
+// the tables are far larger than the cache and the look-ups dominate.
 bool OptimalSearch::dfs(int blank, int previous, int depth, int h, int mh) {
     if (h == 0)
         return true;
-    // Every child's table entries are requested before any is read, so their cache misses
-    // overlap: the tables are far larger than the cache and the look-ups dominate.
-    struct Child {
-        int cell, tile, g, s, mg, ms;
-        const std::uint8_t *entry;
-        const std::uint8_t *mirrorEntry;
-    };
     Child children[4];
-    int count = 0;
-    for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
-        if (*next == previous)
-            continue;
-        Child &child = children[count++];
-        child.cell = *next;
-        child.tile = m_board[child.cell];
-        child.g = m_groupOf[child.tile];
-        child.s = m_slotOf[child.tile];
-        std::uint8_t *cells = m_cellOf[child.g];
-        cells[child.s] = std::uint8_t(blank);
-        child.entry = m_db[child.g]->table() + m_db[child.g]->rank(cells);
-        cells[child.s] = std::uint8_t(child.cell);
-        __builtin_prefetch(child.entry);
-        if (m_mirror) {
-            const int mirrored = m_mirrorCell[child.tile];
-            child.mg = m_groupOf[mirrored];
-            child.ms = m_slotOf[mirrored];
-            std::uint8_t *mirrorCells = m_mirrorCellOf[child.mg];
-            mirrorCells[child.ms] = std::uint8_t(m_mirrorCell[blank]);
-            child.mirrorEntry = m_db[child.mg]->table() + m_db[child.mg]->rank(mirrorCells);
-            mirrorCells[child.ms] = std::uint8_t(m_mirrorCell[child.cell]);
-            __builtin_prefetch(child.mirrorEntry);
-        } else {
-            child.mg = child.ms = 0;
-            child.mirrorEntry = nullptr;
-        }
-    }
+    const int count = expand(blank, previous, children);
     for (int k = 0; k < count; ++k) {
         const Child &child = children[k];
         const int v = *child.entry;
@@ -121,36 +89,83 @@ bool OptimalSearch::dfs(int blank, int previous, int depth, int h, int mh) {
             m_nextBound = std::min(m_nextBound, depth + 1 + f);
             continue;
         }
-        if ((++m_nodes & 4095) == 0 &&
-            (m_cancel.load(std::memory_order_relaxed) || m_nodes > m_budget)) {
+        if (mustStop()) {
             m_aborted = true;
             return false;
         }
         const int oldH = m_h[child.g], oldMh = m_mh[child.mg];
-        m_h[child.g] = v;
-        m_cellOf[child.g][child.s] = std::uint8_t(blank);
-        if (m_mirror) {
-            m_mh[child.mg] = mv;
-            m_mirrorCellOf[child.mg][child.ms] = std::uint8_t(m_mirrorCell[blank]);
-        }
-        m_board[blank] = std::uint8_t(child.tile);
-        m_board[child.cell] = std::uint8_t(m_cells - 1);
-        m_path.push_back(child.cell);
+        play(child, blank, v, mv);
         if (dfs(child.cell, blank, depth + 1, nh, nmh))
             return true;
-        m_path.pop_back();
-        m_board[child.cell] = std::uint8_t(child.tile);
-        m_board[blank] = std::uint8_t(m_cells - 1);
-        m_h[child.g] = oldH;
-        m_cellOf[child.g][child.s] = std::uint8_t(child.cell);
-        if (m_mirror) {
-            m_mh[child.mg] = oldMh;
-            m_mirrorCellOf[child.mg][child.ms] = std::uint8_t(m_mirrorCell[child.cell]);
-        }
+        takeBack(child, blank, oldH, oldMh);
         if (m_aborted)
             return false;
     }
     return false;
+}
+
+inline int OptimalSearch::expand(int blank, int previous, Child (&children)[4]) {
+    int count = 0;
+    for (const int *next = m_neighbours[blank].data(); *next >= 0; ++next) {
+        if (*next == previous)
+            continue;
+        Child &child = children[count++];
+        child.cell = *next;
+        child.tile = m_board[child.cell];
+        child.g = m_groupOf[child.tile];
+        child.s = m_slotOf[child.tile];
+        child.entry = entryAfterMove(*m_db[child.g], m_cellOf[child.g], child.s, blank, child.cell);
+        if (m_mirror) {
+            const int mirrored = m_mirrorCell[child.tile];
+            child.mg = m_groupOf[mirrored];
+            child.ms = m_slotOf[mirrored];
+            child.mirrorEntry = entryAfterMove(*m_db[child.mg], m_mirrorCellOf[child.mg], child.ms,
+                                               m_mirrorCell[blank], m_mirrorCell[child.cell]);
+        } else {
+            child.mg = child.ms = 0;
+            child.mirrorEntry = nullptr;
+        }
+    }
+    return count;
+}
+
+inline const std::uint8_t *OptimalSearch::entryAfterMove(const PatternDatabase &db,
+                                                         std::uint8_t *cellOf, int slot, int to,
+                                                         int from) {
+    cellOf[slot] = std::uint8_t(to);
+    const std::uint8_t *entry = db.table() + db.rank(cellOf);
+    cellOf[slot] = std::uint8_t(from);
+    __builtin_prefetch(entry);
+    return entry;
+}
+
+inline bool OptimalSearch::mustStop() {
+    return (++m_nodes & 4095) == 0 &&
+           (m_cancel.load(std::memory_order_relaxed) || m_nodes > m_budget);
+}
+
+inline void OptimalSearch::play(const Child &child, int blank, int v, int mv) {
+    m_h[child.g] = v;
+    m_cellOf[child.g][child.s] = std::uint8_t(blank);
+    if (m_mirror) {
+        m_mh[child.mg] = mv;
+        m_mirrorCellOf[child.mg][child.ms] = std::uint8_t(m_mirrorCell[blank]);
+    }
+    m_board[blank] = std::uint8_t(child.tile);
+    m_board[child.cell] = std::uint8_t(m_cells - 1);
+    m_path.push_back(child.cell);
+}
+
+inline void OptimalSearch::takeBack(const Child &child, int blank, int oldH, int oldMh) {
+    m_path.pop_back();
+    m_board[child.cell] = std::uint8_t(child.tile);
+    m_board[blank] = std::uint8_t(m_cells - 1);
+    m_h[child.g] = oldH;
+    m_cellOf[child.g][child.s] = std::uint8_t(child.cell);
+    if (m_mirror) {
+        m_mh[child.mg] = oldMh;
+        m_mirrorCellOf[child.mg][child.ms] = std::uint8_t(m_mirrorCell[child.cell]);
+    }
 }
 
 } // namespace solverdetail

@@ -25,7 +25,27 @@ public:
 private:
     // Loads a position; returns its heuristic value (a lower bound of its distance).
     int load(const std::vector<int> &pieceAt);
+    // A move of the piece on cell into the blank: the piece, its group and slot, those of its
+    // mirror image, and the table entries of the position after the move.
+    struct Child {
+        int cell, tile, g, s, mg, ms;
+        const std::uint8_t *entry;
+        const std::uint8_t *mirrorEntry;
+    };
+
+    // Depth-first search below the blank's cell within the bound; h and mh are the table sums
+    // of the position and of its mirror image.
     bool dfs(int blank, int previous, int depth, int h, int mh);
+    // The moves from blank but the one back to previous, their table entries requested.
+    int expand(int blank, int previous, Child (&children)[4]);
+    // Where db's entry lies once the piece in slot of cellOf moves from cell from to cell to;
+    // requested from memory at once, read later.
+    static const std::uint8_t *entryAfterMove(const PatternDatabase &db, std::uint8_t *cellOf,
+                                              int slot, int to, int from);
+    // Counts a node; true when the search must give up (cancelled or over the budget).
+    bool mustStop();
+    void play(const Child &child, int blank, int v, int mv);
+    void takeBack(const Child &child, int blank, int oldH, int oldMh);
 
     const std::atomic<bool> &m_cancel;
     std::int64_t m_budget;
