@@ -38,6 +38,20 @@ public:
     bool moveBlank(Work &work, int target);
 
 private:
+    // Where the blank may go during findLanding().
+    void allowNear(const Work &work, int startTile, int target);
+    // What each step of the blank costs when it pushes a piece other than the one placed.
+    void pricePushes(const Work &work, int piece);
+    // The parts of the A* estimate that depend on one cell only, worked out once: divisions by
+    // the width would otherwise take much of the search's time.
+    void estimateRemaining(int target, std::span<const int> towards);
+    // The estimate for the piece on tile and the blank on blank, the metric's nearness included.
+    int remaining(int tile, int blank, int target) const;
+    // A* from state start until the piece stands on target; the state of the best landing by
+    // metric, -1 when there is none.
+    int cheapestLanding(int start, int target);
+    // Queues the states one step of the blank away from state.
+    void expandLanding(int state, int target);
     void newSearch();
     int distance(int a, int b) const;
     // What the blank's place is worth to the next placement: nothing when nothing follows.
@@ -84,6 +98,10 @@ public:
                                          std::span<const int> towards, int maxCells, int margin);
 
 private:
+    // Where the node of the first piece on box cell a, the second on b and the blank lies, in a
+    // box of m cells.
+    static int nodeAt(int m, int a, int b, int blank) { return (a * m + b) * m + blank; }
+
     struct Node {
         std::uint32_t stamp = 0; // generation the node was reached in
         int cost = 0;
@@ -94,6 +112,13 @@ private:
     // The free cells of the bounding box of spots, widened by margin or, when that holds too
     // many, by one; false when even that holds more than cap.
     bool buildBox(const Work &work, std::initializer_list<int> spots, int cap, int margin);
+    // The step costs, the A* estimates of both pieces and the metric's nearness on each box cell.
+    void priceBox(const Work &work, int a, int b, std::span<const int> towards);
+    // A* from the box cells given, with the pieces' distances from home, until both stand on
+    // their homes; the node of the best end by metric, -1 when there is none.
+    int cheapestEnd(int startA, int startB, int startBlank, int homeA, int homeB);
+    // Queues the nodes one step of the blank away from node at, whose queue entry is packed.
+    void expand(int at, int packed, int cost, int m);
     void push(int f, int packed);
 
     std::vector<int> m_local;             // box index of each board cell, -1 outside
