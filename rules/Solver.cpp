@@ -169,54 +169,64 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         stats.optimal = true;
         return std::vector<int>{};
     }
-    std::optional<std::vector<int>> steps;
-    if (isOptimal(position.columns, position.rows)) {
-        const auto set = tables({position.columns, position.rows}, cancel);
-        if (!set)
-            return std::nullopt;
-        OptimalSearch search(*set, cancel, INT64_MAX);
-        steps = search.run(position.pieceAt);
-        stats.nodes = search.nodes();
-        stats.optimal = true;
-    } else {
-        const Shape last = finalRegion(position.columns, position.rows);
-        const auto lastSet = tables(last, cancel);
-        if (!lastSet)
-            return std::nullopt;
-        Tools tools{Searcher(position.columns, position.rows), PairSearch()};
-        Work work(position);
-        Region region;
-        if (!reduceByStages(work, region, last.first, last.second, tools, cancel))
-            return std::nullopt;
-        // A hard last region could keep the search busy for a while: past its budget, reduce it
-        // further to 3 x 3, whose table is exact.
-        OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);
-        auto rest = finish.run(regionPosition(work, region).pieceAt);
-        stats.nodes = finish.nodes();
-        if (!rest) {
-            if (cancel.load())
-                return std::nullopt;
-            SearchPlacer placer(tools.searcher);
-            bool ok = true;
-            while (ok && (work.columns - region.left > 3 || work.rows - region.top > 3)) {
-                const int w = work.columns - region.left, h = work.rows - region.top;
-                ok = reduceLine(work, tools.searcher, placer, region, h >= w, true, cancel);
-            }
-            const auto small3 = tables({3, 3}, cancel);
-            if (!ok || !small3)
-                return std::nullopt;
-            OptimalSearch exact(*small3, cancel, INT64_MAX);
-            rest = exact.run(regionPosition(work, region).pieceAt);
-            if (!rest)
-                return std::nullopt;
-        }
-        applyRegionSteps(work, region, *rest, work.columns - region.left);
-        steps = std::move(work.steps);
-    }
+    auto steps = isOptimal(position.columns, position.rows)
+                     ? solveOptimally(position, cancel, stats)
+                     : solveByStages(position, cancel, stats);
     // Never offer a solution the game's own rule would not accept.
     if (!steps || !replaysHome(position, *steps))
         return std::nullopt;
     return steps;
+}
+
+std::optional<std::vector<int>> Solver::solveOptimally(const SolverPosition &position,
+                                                       const std::atomic<bool> &cancel,
+                                                       SolverStatistics &stats) {
+    const auto set = tables({position.columns, position.rows}, cancel);
+    if (!set)
+        return std::nullopt;
+    OptimalSearch search(*set, cancel, INT64_MAX);
+    auto steps = search.run(position.pieceAt);
+    stats.nodes = search.nodes();
+    stats.optimal = true;
+    return steps;
+}
+
+std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &position,
+                                                      const std::atomic<bool> &cancel,
+                                                      SolverStatistics &stats) {
+    const Shape last = finalRegion(position.columns, position.rows);
+    const auto lastSet = tables(last, cancel);
+    if (!lastSet)
+        return std::nullopt;
+    Tools tools{Searcher(position.columns, position.rows), PairSearch()};
+    Work work(position);
+    Region region;
+    if (!reduceByStages(work, region, last.first, last.second, tools, cancel))
+        return std::nullopt;
+    // A hard last region could keep the search busy for a while: past its budget, reduce it
+    // further to 3 x 3, whose table is exact.
+    OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);
+    auto rest = finish.run(regionPosition(work, region).pieceAt);
+    stats.nodes = finish.nodes();
+    if (!rest) {
+        if (cancel.load())
+            return std::nullopt;
+        SearchPlacer placer(tools.searcher);
+        bool ok = true;
+        while (ok && (work.columns - region.left > 3 || work.rows - region.top > 3)) {
+            const int w = work.columns - region.left, h = work.rows - region.top;
+            ok = reduceLine(work, tools.searcher, placer, region, h >= w, true, cancel);
+        }
+        const auto small3 = tables({3, 3}, cancel);
+        if (!ok || !small3)
+            return std::nullopt;
+        OptimalSearch exact(*small3, cancel, INT64_MAX);
+        rest = exact.run(regionPosition(work, region).pieceAt);
+        if (!rest)
+            return std::nullopt;
+    }
+    applyRegionSteps(work, region, *rest, work.columns - region.left);
+    return std::move(work.steps);
 }
 
 std::optional<int> Solver::hint(const SolverPosition &position, const std::atomic<bool> &cancel) {

@@ -102,6 +102,13 @@ private:
     std::shared_ptr<const PatternSet> tables(Shape shape, const std::atomic<bool> &cancel);
     std::shared_future<std::shared_ptr<const PatternSet>> startBuild(Shape shape);
     static std::vector<Shape> shapesFor(int columns, int rows);
+    // solve() for the grids that get a shortest solution, and for the larger ones.
+    std::optional<std::vector<int>> solveOptimally(const SolverPosition &position,
+                                                   const std::atomic<bool> &cancel,
+                                                   SolverStatistics &stats);
+    std::optional<std::vector<int>> solveByStages(const SolverPosition &position,
+                                                  const std::atomic<bool> &cancel,
+                                                  SolverStatistics &stats);
 
     std::string m_cacheFolder;
     std::atomic<bool> m_stop{false};
