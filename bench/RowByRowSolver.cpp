@@ -4,7 +4,7 @@
 #include "LineReduction.h"
 #include "PlacementSearch.h"
 
-#include <algorithm>
+#include <vector>
 
 using namespace solverdetail;
 

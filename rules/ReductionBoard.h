@@ -18,7 +18,7 @@ struct Work {
     std::vector<char> urgent; // pieces of the line being solved, by piece
     std::vector<int> steps;
 
-    Work(const SolverPosition &position)
+    explicit Work(const SolverPosition &position)
         : columns(position.columns), rows(position.rows), cells(position.columns * position.rows),
           at(position.pieceAt), where(std::size_t(cells)), locked(std::size_t(cells), 0),
           urgent(std::size_t(cells), 0) {

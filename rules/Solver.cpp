@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
+#include <cstdint>
 #include <system_error>
 
 using namespace solverdetail;
