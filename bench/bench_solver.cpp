@@ -6,6 +6,7 @@
 //    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
 // 2. 100 random solvable 10 x 10, 5 x 5 and 3 x 8 positions: mean solution length in single
 //    steps and in clicks against the plain row-by-row reference, and the time to a first hint.
+#include "RowByRowSolver.h"
 #include "SlideRules.h"
 #include "Solver.h"
 
@@ -183,7 +184,7 @@ void benchRandom(int columns, int rows, int count) {
         steps += double(solution->size());
         worstSteps = std::max(worstSteps, int(solution->size()));
         clicks += double(solutionClicks.size());
-        const auto plain = solver.solveRowByRow(position, cancel);
+        const auto plain = solveRowByRow(solver, position, cancel);
         if (!plain) {
             ++plainFailures;
             continue;

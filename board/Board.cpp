@@ -216,7 +216,7 @@ void Board::setBlankColour(QRgb colour) {
 }
 
 bool Board::hasPieceAt(Cell cell) const {
-    return m_loaded && m_rules.contains(cell) && m_rules.position(m_rules.pieceAt(cell)) == cell;
+    return m_loaded && m_rules.contains(cell) && m_rules.pieceAt(cell).has_value();
 }
 
 void Board::forgetMoves() {
@@ -243,7 +243,7 @@ bool Board::slide(Cell cell, History history) {
 // The slide is told to whoever shows the board once the histories are current.
 void Board::slideChecked(Cell cell) {
     const Cell blank = position(blankHome());
-    m_rules.slide(m_rules.pieceAt(cell));
+    m_rules.slide(*m_rules.pieceAt(cell));
     emit cellsChanged(QRect(QPoint(std::min(cell.x, blank.x), std::min(cell.y, blank.y)),
                             QPoint(std::max(cell.x, blank.x), std::max(cell.y, blank.y))));
     emit slid(QPoint(blank.x, blank.y), QPoint(cell.x, cell.y));
@@ -338,7 +338,7 @@ bool Board::historyFits(SlideRules rules, const std::vector<Cell> &cells) {
         const Cell blank = rules.position(rules.blankHome());
         if (!rules.contains(*it) || *it == blank || (it->x != blank.x && it->y != blank.y))
             return false;
-        rules.slide(rules.pieceAt(*it));
+        rules.slide(*rules.pieceAt(*it));
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "PatternDatabase.h"
 
+#include "GridGeometry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -122,17 +124,10 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
     if (regions.mostRegions(n - m) > 8)
         return false;
     std::uint32_t neighbours[MaxCells] = {};
-    for (int c = 0; c < n; ++c) {
-        const int x = c % m_columns, y = c / m_columns;
-        if (x > 0)
-            neighbours[c] |= 1u << (c - 1);
-        if (x + 1 < m_columns)
-            neighbours[c] |= 1u << (c + 1);
-        if (y > 0)
-            neighbours[c] |= 1u << (c - m_columns);
-        if (y + 1 < m_rows)
-            neighbours[c] |= 1u << (c + m_columns);
-    }
+    const std::vector<grid::Neighbours> beside = grid::neighbourTable(m_columns, m_rows);
+    for (int c = 0; c < n; ++c)
+        for (const int *next = beside[c].data(); *next >= 0; ++next)
+            neighbours[c] |= 1u << *next;
     const std::uint32_t allCells = (1u << n) - 1;
     // Weight of each piece's digit in the rank; span[i] is how many ranks share the digits of
     // the pieces before piece i.

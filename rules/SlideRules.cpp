@@ -1,7 +1,6 @@
 #include "SlideRules.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 void SlideRules::init(int columns, int rows) {
     m_columns = std::max(columns, 0);
@@ -45,9 +44,11 @@ int SlideRules::indexAt(Cell cell) const {
     return it == m_pos.end() ? -1 : static_cast<int>(it - m_pos.begin());
 }
 
-Cell SlideRules::pieceAt(Cell cell) const {
+std::optional<Cell> SlideRules::pieceAt(Cell cell) const {
     const int i = indexAt(cell);
-    return i < 0 ? Cell{0, 0} : homeOf(i);
+    if (i < 0)
+        return std::nullopt;
+    return homeOf(i);
 }
 
 bool SlideRules::slide(Cell home) {
@@ -59,7 +60,7 @@ bool SlideRules::slide(Cell home) {
     if (!contains(b) || !contains(p))
         return false;
     const Cell d = direction(p);
-    if (samePoint(d, {0, 0}))
+    if (d == Cell{0, 0})
         return false;
     // From the blank's side back to the clicked piece, so each queried cell still holds exactly
     // one piece; the blank's own entry is left on B until the end.
@@ -143,23 +144,7 @@ bool SlideRules::isSolvable() const {
                 order.push_back(perm[i]);
         return std::is_sorted(order.begin(), order.end());
     }
-    // Each slide of one cell swaps the blank with a neighbour: one transposition and one step of
-    // the blank, so the two parities always agree on a reachable arrangement (and only there).
-    std::vector<bool> seen(perm.size(), false);
-    int transpositions = 0;
-    for (std::size_t i = 0; i < perm.size(); ++i) {
-        if (seen[i])
-            continue;
-        int length = 0;
-        for (int j = static_cast<int>(i); !seen[j]; j = perm[j]) {
-            seen[j] = true;
-            ++length;
-        }
-        transpositions += length - 1;
-    }
-    const Cell home = blankHome();
-    const int distance = std::abs(b.x - home.x) + std::abs(b.y - home.y);
-    return transpositions % 2 == distance % 2;
+    return grid::slidesCanSolve(m_columns, m_rows, perm, index(b));
 }
 
 void SlideRules::makeSolvable() {

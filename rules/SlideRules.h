@@ -1,14 +1,10 @@
 #pragma once
 
+#include "GridGeometry.h"
+
+#include <optional>
 #include <random>
 #include <vector>
-
-// A cell of the grid: X is the column from the left, Y the row from the top, both from 0.
-struct Cell {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(Cell a, Cell b) = default;
-};
 
 // What a key of keyboard play asks of the blank. The arrows name the way a piece moves: Up
 // brings the piece below the blank up into it. The four edges move the blank to that end of its
@@ -37,9 +33,8 @@ public:
     // The unit step from Cell toward the blank along their common row or column; (0, 0) when
     // Cell is the blank's cell or shares neither its row nor its column.
     Cell direction(Cell cell) const;
-    // Home cell of the piece standing on Cell, or (0, 0) when no piece stands there.
-    Cell pieceAt(Cell cell) const;
-    static bool samePoint(Cell a, Cell b) { return a == b; }
+    // Home cell of the piece standing on Cell; nothing when no piece stands there.
+    std::optional<Cell> pieceAt(Cell cell) const;
 
     // The slide rule for a click on the piece whose home is Home: that piece and every piece
     // between it and the blank move one cell toward the blank, and the blank takes the clicked

@@ -97,16 +97,18 @@ public:
     // Whether the clicks, replayed through the game's slide rule, bring the position home.
     static bool clicksReplayHome(const SolverPosition &position, const std::vector<int> &clicks);
 
-    // A plain reference method, for comparison only: rows top to bottom, then columns, each
-    // piece walked one cell at a time along a fixed route, the last 3 x 3 solved optimally.
-    std::optional<std::vector<int>> solveRowByRow(const SolverPosition &position,
-                                                  const std::atomic<bool> &cancel);
-
 private:
     using Shape = std::pair<int, int>;
     std::shared_ptr<const PatternSet> tables(Shape shape, const std::atomic<bool> &cancel);
     std::shared_future<std::shared_ptr<const PatternSet>> startBuild(Shape shape);
     static std::vector<Shape> shapesFor(int columns, int rows);
+    // solve() for the grids that get a shortest solution, and for the larger ones.
+    std::optional<std::vector<int>> solveOptimally(const SolverPosition &position,
+                                                   const std::atomic<bool> &cancel,
+                                                   SolverStatistics &stats);
+    std::optional<std::vector<int>> solveByStages(const SolverPosition &position,
+                                                  const std::atomic<bool> &cancel,
+                                                  SolverStatistics &stats);
 
     std::string m_cacheFolder;
     std::atomic<bool> m_stop{false};

@@ -94,7 +94,7 @@ inline QString boardText(const Board &board) {
     for (int y = 0; y < board.rows(); ++y) {
         QStringList cells;
         for (int x = 0; x < board.columns(); ++x) {
-            const Cell home = board.rules().pieceAt({x, y});
+            const Cell home = board.rules().pieceAt({x, y}).value_or(SlideRules::unplaced);
             cells << (board.position(home) == Cell{x, y} ? cellText(board, numberOf(board, home))
                                                          : QStringLiteral("?"));
         }
@@ -186,7 +186,7 @@ inline std::optional<std::vector<Cell>> clicksToReach(const QString &text) {
         for (int y = 0; y < rules.rows(); ++y)
             for (int x = 0; x < rules.columns(); ++x) {
                 SlideRules next = rules;
-                if (next.slide(rules.pieceAt({x, y})) &&
+                if (next.slide(rules.pieceAt({x, y}).value()) &&
                     cameFrom.try_emplace(arrangementOf(next), here, Cell{x, y}).second)
                     queue.push(next);
             }

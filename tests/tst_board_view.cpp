@@ -584,8 +584,8 @@ void TestBoardView::clickMapsToPieceOnEachCell() {
             else if (x == 2)
                 board.slide({2, 0});
             SlideRules expected = board.rules();
-            QVERIFY2(expected.slide(expected.pieceAt({x, y})), where);
-            const Cell piece = board.rules().pieceAt({x, y});
+            QVERIFY2(expected.slide(expected.pieceAt({x, y}).value()), where);
+            const Cell piece = board.rules().pieceAt({x, y}).value();
             const int movesBefore = int(moved.size());
 
             clickAt(*m_view, point);
@@ -1019,7 +1019,7 @@ void TestBoardView::glideStartsWhereTheMoveBegan() {
     QVERIFY(!short_.isNull());
     const QImage halfway = shownImage(*m_view);
     const QImage end = shownImage(still);
-    const Cell leader = board.rules().pieceAt(blankBefore);
+    const Cell leader = board.rules().pieceAt(blankBefore).value();
     QCOMPARE(halfway.copy(m_view->cellRect(blankBefore).translated(short_)),
              expectedFace(board.picture(), leader, 37, 23));
     const QRect segment = m_view->cellRect(blankBefore).united(m_view->cellRect(blankAfter));

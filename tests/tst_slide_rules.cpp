@@ -32,7 +32,7 @@ QString boardToText(const SlideRules &board) {
     for (int y = 0; y < board.rows(); ++y) {
         QStringList cells;
         for (int x = 0; x < board.columns(); ++x) {
-            const Cell home = board.pieceAt({x, y});
+            const Cell home = board.pieceAt({x, y}).value();
             const int n = home.y * board.columns() + home.x + 1;
             cells << (n == board.columns() * board.rows() ? QStringLiteral(".")
                                                           : QString::number(n));
@@ -63,7 +63,7 @@ bool solvableByInversions(const SlideRules &board) {
     int blankRow = -1;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x) {
-            const Cell home = board.pieceAt({x, y});
+            const Cell home = board.pieceAt({x, y}).value();
             const int n = home.y * columns + home.x;
             if (n == columns * rows - 1)
                 blankRow = y;
@@ -96,7 +96,7 @@ std::set<QString> reachableArrangements(int columns, int rows) {
             if (!board.contains(neighbour))
                 continue;
             SlideRules next = board;
-            next.slide(board.pieceAt(neighbour));
+            next.slide(board.pieceAt(neighbour).value());
             if (seen.insert(boardToText(next)).second)
                 queue.push(next);
         }
@@ -191,11 +191,15 @@ void TestSlideRules::direction() {
 }
 
 void TestSlideRules::pieceAt() {
-    SlideRules board = boardFromText("2 1 3 / 4 . 6 / 7 8 5");
-    QCOMPARE(board.pieceAt({0, 0}), (Cell{1, 0}));
-    QCOMPARE(board.pieceAt({1, 1}), board.blankHome());
-    QCOMPARE(board.pieceAt({2, 2}), (Cell{1, 1}));
-    QCOMPARE(board.pieceAt({5, 5}), (Cell{0, 0}));
+    const SlideRules board = boardFromText("2 1 3 / 4 . 6 / 7 8 5");
+    QCOMPARE(board.pieceAt({0, 0}), std::optional<Cell>(Cell{1, 0}));
+    QCOMPARE(board.pieceAt({1, 1}), std::optional<Cell>(board.blankHome()));
+    QCOMPARE(board.pieceAt({2, 2}), std::optional<Cell>(Cell{1, 1}));
+    // No piece, off the grid or on a board not placed yet, is never taken for the top-left one.
+    QVERIFY(!board.pieceAt({5, 5}));
+    SlideRules unplaced;
+    unplaced.init(3, 3);
+    QVERIFY(!unplaced.pieceAt({0, 0}));
 }
 
 void TestSlideRules::unplacedBoardNeverSlides() {

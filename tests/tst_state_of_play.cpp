@@ -92,6 +92,10 @@ class StateOfPlayTest : public MainFixture {
             QTRY_VERIFY(!main.secondaryWindows().bestScores->isVisible());
             break;
         }
+        case State::Paused:
+            bringInto(main, State::Playing);
+            main.pauseAction->trigger();
+            break;
         case State::Replaying:
             bringInto(main, State::Playing);
             main.session()->setReplayInterval(60'000); // no click of the way home comes

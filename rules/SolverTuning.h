@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace solverdetail {
+
+// The weights and sizes the reduction of large grids was tuned with, on random 10 x 10 boards.
+// The placement searches and the beam count in thirds of a step.
+struct SolverTuning {
+    // A single-tile step.
+    int step = 3;
+    // Added when a step pushes a piece other than the one being placed a cell further from home,
+    // taken off when it pushes it a cell nearer (two thirds of a step): a way a step or two
+    // longer that carries other pieces home pays for itself in their own placements.
+    int push = 2;
+    // The same for a piece of the line being solved, which is placed soon (a full step).
+    int urgentPush = 3;
+    // Each cell between the blank, once a piece has landed, and the nearest piece that may come
+    // next (a step), so the next placement starts closer.
+    int towards = 3;
+    // Cells the one-piece search may stray beyond the box round the piece, its target and the
+    // blank: that search is the solver's main cost, and ways further out never pay.
+    int landingMargin = 3;
+
+    // Boards the beam keeps after each placement; wider finds shorter ways, in proportion slower.
+    std::size_t beamWidth = 5;
+    // What the beam ranks a board by, besides a step for each step taken: each cell a piece of
+    // the stage being filled still has to go (three steps).
+    int stageCell = 9;
+    // Each cell a piece of a later stage stands from home (four thirds of a step).
+    int otherCell = 4;
+    // Each cell between the blank and the nearest piece that may come next (a step).
+    int blankToNext = 3;
+
+    // The box of the two-piece search when two pieces of a stretch go in together, in free cells,
+    // and how far it reaches beyond them: small, since that pays where the two stand close to
+    // their holes and the blank, and each board tries it twice.
+    int twoAtOnceCells = 30;
+    int twoAtOnceMargin = 1;
+    // How far the two-piece search's box reaches when the last two holes of a stretch close (it
+    // may then hold as many cells as the search can).
+    int closingMargin = 2;
+
+    // The steps still to come for each cell a piece not placed stands from home, when the boards
+    // of a line reduction are compared; in whole steps.
+    int estimateCell = 2;
+
+    // Nodes the optimal search of the last region may take (a few milliseconds' work) before the
+    // region is reduced further to 3 x 3, whose table is exact.
+    std::int64_t finalRegionNodes = 100000;
+};
+
+inline constexpr SolverTuning Tuning{};
+
+} // namespace solverdetail

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "PlacementSearch.h"
+#include "ReductionBoard.h"
+
+#include <atomic>
+
+namespace solverdetail {
+
+// The searches a reduction uses, with their buffers.
+struct Tools {
+    Searcher searcher;
+    PairSearch pairs;
+};
+
+// Reduction of large grids by stages. A stage fills the top row of the region, its left column,
+// or both at once as one bent line. The line fills from both ends (and its bend), one piece or
+// two neighbouring ones at a time, and each stretch of holes closes with its last two filled
+// together, anywhere along the line. A beam keeps the few best boards after each placement, so
+// the order of the pieces is chosen by what it costs.
+//
+// Reduces work to its last region, lastColumns x lastRows at the bottom right: the top row and
+// the left column together while both sides are longer than the last region's, then the lines
+// left over. False when cancelled or no board could finish a stage.
+bool reduceByStages(Work &work, Region &region, int lastColumns, int lastRows, Tools &tools,
+                    const std::atomic<bool> &cancel);
+
+} // namespace solverdetail
