@@ -33,10 +33,15 @@ public:
     void openPictureFile(const QString &fileName);
     void openNumberedTiles();
     void chooseGridSize();
+    // The picture of a game kept from an earlier run, on the grid it was played on, without any
+    // question or message: false, with nothing changed, when the file cannot be used.
+    bool openKeptPicture(const QString &fileName, int columns, int rows);
 
 signals:
     // A new board, in home order and without a game, is on: whatever shows it starts afresh.
     void boardReplaced();
+    // A picture file was opened as the new puzzle; the board is replaced next.
+    void pictureOpened(const QString &fileName);
 
 protected:
     // The window's drags and drops.
