@@ -121,4 +121,12 @@ QString scoreFilePath() {
                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
+QString savedGamePathFor(const QString &userDataFolder) {
+    return QDir(clean(userDataFolder)).filePath(QStringLiteral("unfinished-game.tws"));
+}
+
+QString savedGamePath() {
+    return savedGamePathFor(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 } // namespace AppPaths

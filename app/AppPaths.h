@@ -46,4 +46,10 @@ QString iconPath(int size = 256);
 QString scoreFilePath();
 QString scoreFilePathFor(const QString &executableFolder, const QString &userDataFolder);
 
+// The full path of the unfinished game, unfinished-game.tws: always in the per-user data folder,
+// beside the per-user hscores.rec, whatever the layout, since it belongs to the player and not
+// to the copy of the program. The folder is made only when the game is first written.
+QString savedGamePath();
+QString savedGamePathFor(const QString &userDataFolder);
+
 } // namespace AppPaths

@@ -47,16 +47,21 @@ enum Menu { FileMenu, OptionsMenu, HelpMenu };
 } // namespace
 
 GameFiles GameFiles::inFolder(const QString &folder) {
-    return {folder + QStringLiteral("hscores.rec"), folder + QStringLiteral("Samples"),
-            folder + QStringLiteral("Music"),       folder + QStringLiteral("Music/lumo.mid"),
-            folder + QStringLiteral("help"),        folder + QStringLiteral("cache")};
+    return {folder + QStringLiteral("hscores.rec"),
+            folder + QStringLiteral("Samples"),
+            folder + QStringLiteral("Music"),
+            folder + QStringLiteral("Music/lumo.mid"),
+            folder + QStringLiteral("help"),
+            folder + QStringLiteral("cache"),
+            folder + QStringLiteral("unfinished-game.tws")};
 }
 
 GameFiles GameFiles::forThisProgram() {
     return {
         AppPaths::scoreFilePath(), AppPaths::samplesFolder(),
         AppPaths::musicFolder(),   AppPaths::defaultMusicFile(),
-        AppPaths::helpFolder(),    QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
+        AppPaths::helpFolder(),    QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
+        AppPaths::savedGamePath()};
 }
 
 MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
@@ -79,6 +84,7 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
                               {m_windows.solved, m_windows.newBest, m_windows.bestScores});
     m_solver = new SolverCommands(this, m_board, m_boardView, m_session, m_audio.get(),
                                   m_files.solverCache);
+    m_keeper = new GameKeeper(m_files.savedGame, m_board, m_session, m_pictures, this);
     connectParts();
 
     showStatus();
@@ -88,6 +94,8 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
 }
 
 MainWindow::~MainWindow() {
+    // The game in progress first, while everything it is read from still stands.
+    m_keeper->keepNow();
     saveSettings();
     // The settings first, then the music and the sound.
     m_audio.reset();
@@ -226,6 +234,8 @@ void MainWindow::connectParts() {
     // taken it as its last name when the settings are written.
     connect(m_windows.newBest, &QDialog::accepted, this, &MainWindow::saveSettings,
             Qt::QueuedConnection);
+    connect(m_keeper, &GameKeeper::note, this,
+            [this](const QString &line) { statusBar()->showMessage(line); });
     connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
             [this] { showThumbnailAction->setChecked(false); });
 }
@@ -273,14 +283,15 @@ void MainWindow::showStatusTip(const QString &tip) {
         statusBar()->clearMessage();
 }
 
-// The first puzzle and the sound start once the window is on screen.
+// The first puzzle (the game kept from the last run, or the numbered tiles) and the sound start
+// once the window is on screen.
 void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!m_firstShow)
         return;
     m_firstShow = false;
     m_audio->startWhenOnScreen();
-    m_pictures->openNumberedTiles();
+    m_keeper->takeUpKeptGame();
     m_boardView->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Board.h"
 #include "GameAudio.h"
+#include "GameKeeper.h"
 #include "GameSession.h"
 #include "PictureSources.h"
 #include "ScoresFlow.h"
@@ -34,6 +35,7 @@ struct GameFiles {
     QString defaultMusic;  // the music when none was chosen
     QString helpFolder;
     QString solverCache; // where the solver keeps its tables between runs
+    QString savedGame;   // the unfinished game, kept for the next start
 
     // Everything in one folder, as in the build layout (and in the tests).
     static GameFiles inFolder(const QString &folder);
@@ -93,6 +95,8 @@ public:
     SolverAssistant *solverAssistant() const { return m_solver->assistant(); }
     // Whether Hint or Solve is waiting for the solver ("Thinking..." in the status bar).
     bool solverThinking() const { return m_solver->thinking(); }
+    // Keeps the unfinished game in GameFiles::savedGame and takes it up again at the next start.
+    GameKeeper *gameKeeper() const { return m_keeper; }
 
     QAction *newGameAction, *scrambleAction, *openPictureAction, *numberedTilesAction,
         *bestScoresAction, *exitAction;
@@ -161,5 +165,6 @@ private:
     PictureSources *m_pictures;
     ScoresFlow *m_scores;
     SolverCommands *m_solver;
+    GameKeeper *m_keeper;
     bool m_firstShow = true;
 };

@@ -76,9 +76,23 @@ void PictureSources::openPictureFile(const QString &fileName) {
                   text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)));
         return;
     }
+    emit pictureOpened(fileName);
     m_numberedTiles = false;
     m_session->setPuzzle(fileName, m_columns, m_rows);
     startNewBoard();
+}
+
+bool PictureSources::openKeptPicture(const QString &fileName, int columns, int rows) {
+    try {
+        m_board->loadFromFile(fileName, columns, rows);
+    } catch (const std::exception &) {
+        return false;
+    }
+    setGrid(columns, rows);
+    m_numberedTiles = false;
+    m_session->setPuzzle(fileName, columns, rows);
+    startNewBoard();
+    return true;
 }
 
 void PictureSources::openNumberedTiles() {

@@ -37,10 +37,15 @@ public:
     void chooseGridSize();
     // Asked before a new board replaces a game in progress; true lets it go. None: always.
     void setAbandonCheck(std::function<bool()> check) { m_mayAbandon = std::move(check); }
+    // The picture of a game kept from an earlier run, on the grid it was played on, without any
+    // question or message: false, with nothing changed, when the file cannot be used.
+    bool openKeptPicture(const QString &fileName, int columns, int rows);
 
 signals:
     // A new board, in home order and without a game, is on: whatever shows it starts afresh.
     void boardReplaced();
+    // A picture file was opened as the new puzzle; the board is replaced next.
+    void pictureOpened(const QString &fileName);
 
 protected:
     // The window's drags and drops.

@@ -61,11 +61,14 @@ constexpr StringEntry stringTable[] = {
     {sHelpContentsText, "&Help contents"},
     {sHomePageText, "Marvane Home &Page"},
     {sAboutCommandText, "&About..."},
+    {sKeptPictureUnreadable, "its picture %1 cannot be read"},
     {sSolvedText, "The puzzle is solved !"},
     {sSolvedTime, "Time: %1:%2:%3"},
     {sSolvedMoves, "Moves: %1"},
     {sSolvedOK, "&OK"},
     {sAboutTitle, "About Tilewright"},
+    {sKeptPictureChanged, "its picture %1 has changed"},
+    {sKeptBoardRefused, "its pieces do not fit the board"},
     {sAboutOK, "&OK"},
     {sNewGameTip, "Starts a new game"},
     {sScrambleTip, "Scrambles the puzzle"},
@@ -117,8 +120,11 @@ constexpr StringEntry stringTable[] = {
     {sPauseTip, "Stops the clock and hides the board until you play on"},
     {sPausedCover, "Paused: press P or click to play on"},
     {sAskAbandon, "Abandon the game in progress?"},
+    {sKeptGameNotTakenUp, "The last game could not be taken up again: %1"},
+    {sGameNotKept, "The game cannot be kept for the next start: %1"},
     {sScoreNotSaved, "Your new best score could not be saved: %1. It is kept until you close the "
                      "game."},
+    {sKeptPictureGone, "its picture %1 is gone"},
 };
 
 constexpr bool isSortedById() {

@@ -128,6 +128,14 @@ enum StringId : int {
     sAskAbandon = 65307,
     // Score file messages
     sScoreNotSaved = 65310,
+    // The kept game: why it was not taken up again at start, and a game that cannot be kept
+    // (numbers where the table had room)
+    sKeptGameNotTakenUp = 65308,
+    sKeptPictureGone = 65311,
+    sKeptPictureUnreadable = 65247,
+    sKeptPictureChanged = 65253,
+    sKeptBoardRefused = 65254,
+    sGameNotKept = 65309,
 };
 
 // The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)

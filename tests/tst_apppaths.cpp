@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private slots:
     void installedScoreFileGoesToTheUserFolderSeededOnce();
     void readOnlyExecutableFolderUsesTheUserFolder();
     void unmakeableUserFolderStillGivesAPath();
+    void savedGameLivesBesideTheUserScores();
     void iconPathPicksTheSmallestSizeThatIsLargeEnough_data();
     void iconPathPicksTheSmallestSizeThatIsLargeEnough();
 };
@@ -164,6 +166,19 @@ void TestAppPaths::unmakeableUserFolderStillGivesAPath() {
     QCOMPARE(AppPaths::scoreFilePathFor(layouts.prefixBin, userData),
              userData + QStringLiteral("/hscores.rec"));
     QCOMPARE(readFile(blocker), QByteArray("a file where the folder should be"));
+}
+
+// The unfinished game belongs to the player, not to the copy of the program: in the per-user
+// folder whatever the layout, beside the per-user score file. Asking makes no folder.
+void TestAppPaths::savedGameLivesBesideTheUserScores() {
+    Layouts layouts;
+    const QString path = AppPaths::savedGamePathFor(layouts.userData + "/");
+    QCOMPARE(path, layouts.userData + QStringLiteral("/unfinished-game.tws"));
+    QVERIFY(!QFileInfo::exists(layouts.userData));
+    const QString scores = AppPaths::scoreFilePathFor(layouts.prefixBin, layouts.userData);
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(scores).absolutePath());
+    QCOMPARE(QFileInfo(AppPaths::savedGamePath()).absolutePath(),
+             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 void TestAppPaths::iconPathPicksTheSmallestSizeThatIsLargeEnough_data() {
