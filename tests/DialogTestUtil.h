@@ -30,6 +30,12 @@ inline void cancelPendingModals() {
         delete timer.data();
 }
 
+// The object names of dialogs that a fixture answers by itself, which whenModal passes over.
+inline QStringList &autoAnsweredModals() {
+    static QStringList names;
+    return names;
+}
+
 // Runs act on the modal dialog as soon as it is shown, so a test can answer a dialog whose
 // entry operation blocks until it closes. Gives up after maxTries (10 ms each), and is dropped
 // at the end of the test at the latest.
@@ -39,6 +45,8 @@ inline void whenModal(std::function<void(QDialog *)> act, int maxTries = 500) {
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, act, maxTries] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && autoAnsweredModals().contains(dialog->objectName()))
+            dialog = nullptr; // another watcher answers it
         if (dialog == nullptr && ++*tries < maxTries)
             return;
         timer->stop();

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,7 +96,28 @@ protected:
                                            "Tilewright");
     }
 
+    // "Abandon the game in progress?" is answered Yes by the fixture, so tests of other things
+    // may replace a game; a test of the question itself turns this off.
+    QTimer *m_abandonAnswer = nullptr;
+    int m_abandonAsked = 0;
+    void answerAbandonQuestion(bool on) {
+        autoAnsweredModals() = on ? QStringList{QStringLiteral("askAbandon")} : QStringList{};
+    }
+
     void setUp() {
+        m_abandonAsked = 0;
+        answerAbandonQuestion(true);
+        m_abandonAnswer = new QTimer;
+        QObject::connect(m_abandonAnswer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != "askAbandon" ||
+                !autoAnsweredModals().contains(box->objectName()))
+                return;
+            ++m_abandonAsked;
+            m_sounds.removeOne("beep-question"); // the question's own beep
+            box->button(QMessageBox::Yes)->click();
+        });
+        m_abandonAnswer->start(5);
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
@@ -103,6 +126,9 @@ protected:
     }
 
     void tearDown() {
+        delete m_abandonAnswer;
+        m_abandonAnswer = nullptr;
+        answerAbandonQuestion(false);
         cancelPendingModals();
         delete m_dir;
         m_dir = nullptr;

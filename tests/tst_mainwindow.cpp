@@ -619,9 +619,9 @@ private slots:
         QTest::addColumn<QStringList>("captions");
         QTest::newRow("menu bar") << QString() << QStringList{"File", "Options", "Help"};
         QTest::newRow("File") << "fileMenu"
-                              << QStringList{"New game",      "Scramble",       "Undo move",
-                                             "Open image...", "Numeric puzzle", "Best scores...",
-                                             "Exit"};
+                              << QStringList{"New game",       "Scramble",      "Undo move",
+                                             "Redo move",      "Pause",         "Open image...",
+                                             "Numeric puzzle", "Best scores...", "Exit"};
         QTest::newRow("Options") << "optionsMenu" << QStringList{"Show thumbnail",
                                                                  "Number of pieces...",
                                                                  "Background color...",
