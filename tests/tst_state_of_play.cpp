@@ -16,7 +16,22 @@ using State = GameSession::State;
 
 namespace {
 
-enum class Input { Click, Key, Undo, Hint, Solve, NewGame, Scramble, OpenImage, GridSize, Drop };
+enum class Input {
+    Click,
+    Key,
+    Undo,
+    Redo,
+    Pause,
+    Minimise,
+    Hint,
+    Solve,
+    NewGame,
+    Scramble,
+    OpenImage,
+    Numbered,
+    GridSize,
+    Drop
+};
 
 // Where every piece stands, by home cell.
 std::vector<int> arrangement(const Board &board) {
@@ -137,6 +152,20 @@ class StateOfPlayTest : public MainFixture {
         case Input::Undo:
             main.undoMoveAction->trigger();
             break;
+        case Input::Redo:
+            main.redoMoveAction->trigger();
+            break;
+        case Input::Pause:
+            main.pauseAction->trigger();
+            break;
+        case Input::Minimise:
+            main.showMinimized();
+            QCoreApplication::processEvents();
+            main.showNormal();
+            break;
+        case Input::Numbered:
+            main.numberedTilesAction->trigger();
+            break;
         case Input::Hint:
             main.hintAction->trigger();
             break;
@@ -193,17 +222,20 @@ void StateOfPlayTest::eachInputInEachState_data() {
     QTest::addColumn<bool>("boardMoves"); // the arrangement or the board itself changes
     QTest::addColumn<bool>("asks");       // a question (scramble or solve) is put
     QTest::addColumn<bool>("thinks");     // the solver is asked
+    QTest::addColumn<bool>("abandons");   // "Abandon the game in progress?" is put (and answered Yes)
 
     const struct {
         const char *name;
         State state;
     } states[] = {{"no game", State::NoGame},
                   {"playing", State::Playing},
+                  {"paused", State::Paused},
                   {"solved", State::Solved},
                   {"replaying", State::Replaying}};
     for (const auto &s : states) {
         const State at = s.state;
         const bool playing = at == State::Playing, replaying = at == State::Replaying;
+        const bool paused = at == State::Paused, inGame = playing || paused;
         const bool ended = at == State::NoGame || at == State::Solved;
         const bool home = ended; // the board is home in both
         // The moves of the game brought into the state: one, or the two that solved it.
@@ -212,22 +244,36 @@ void StateOfPlayTest::eachInputInEachState_data() {
         auto row = [&](const char *input) -> QTestData & {
             return QTest::addRow("%s: %s", s.name, input);
         };
-        row("click") << at << Input::Click << at << moved << playing << ended << false;
-        row("key") << at << Input::Key << at << moved << playing << ended << false;
-        row("undo") << at << Input::Undo << at << moved << playing << false << false;
-        row("hint") << at << Input::Hint << at << before << false << false << playing;
+        // A click on a paused game plays on, without a move.
+        row("click") << at << Input::Click << (paused ? State::Playing : at) << moved << playing
+                     << ended << false << false;
+        row("key") << at << Input::Key << at << moved << playing << ended << false << false;
+        row("undo") << at << Input::Undo << at << moved << playing << false << false << false;
+        // Nothing was taken back: there is nothing to make again.
+        row("redo") << at << Input::Redo << at << before << false << false << false << false;
+        row("pause") << at << Input::Pause
+                     << (playing ? State::Paused : paused ? State::Playing : at) << before << false
+                     << false << false << false;
+        row("minimise") << at << Input::Minimise << (playing ? State::Paused : at) << before
+                        << false << false << false << false;
+        row("hint") << at << Input::Hint << at << before << false << false << playing << false;
         // Solve asks within a game (answered No here), and stops the way home while it plays.
         row("solve") << at << Input::Solve << (replaying ? State::NoGame : at) << before << false
-                     << playing << false;
-        // A new deal, game or board starts from nothing, whatever came before.
-        row("new game") << at << Input::NewGame << State::NoGame << 0 << !home << false << false;
-        row("scramble") << at << Input::Scramble << State::Playing << 0 << true << false << false;
+                     << playing << false << false;
+        // A new deal, game or board starts from nothing, whatever came before; a game in
+        // progress only once the player agrees to abandon it.
+        row("new game") << at << Input::NewGame << State::NoGame << 0 << !home << false << false
+                        << inGame;
+        row("scramble") << at << Input::Scramble << State::Playing << 0 << true << false << false
+                        << inGame;
         row("open image") << at << Input::OpenImage << State::NoGame << 0 << true << false
-                          << false;
+                          << false << inGame;
+        row("numeric puzzle") << at << Input::Numbered << State::NoGame << 0 << !home << false
+                              << false << inGame;
         row("number of pieces") << at << Input::GridSize << State::NoGame << 0 << true << false
-                                << false;
+                                << false << inGame;
         row("dropped picture") << at << Input::Drop << State::NoGame << 0 << true << false
-                               << false;
+                               << false << inGame;
     }
 }
 
@@ -239,6 +285,7 @@ void StateOfPlayTest::eachInputInEachState() {
     QFETCH(bool, boardMoves);
     QFETCH(bool, asks);
     QFETCH(bool, thinks);
+    QFETCH(bool, abandons);
 
     auto main = makeGame();
     bringInto(*main, state);
@@ -253,12 +300,20 @@ void StateOfPlayTest::eachInputInEachState() {
              boardMoves);
     QCOMPARE(main->solverThinking() || !hints.isEmpty(), thinks);
     QCOMPARE(main->moveCount(), moves);
+    QCOMPARE(m_abandonAsked, int(abandons));
+    // A paused game hides the board; the command's check mark says so.
+    QCOMPARE(main->boardView()->isCovered(), after == State::Paused);
+    QCOMPARE(main->pauseAction->isChecked(), after == State::Paused);
+    QCOMPARE(main->pauseAction->isEnabled(),
+             after == State::Playing || after == State::Paused);
     // The commands follow the state they leave.
     QCOMPARE(main->undoMoveAction->isEnabled(), main->session()->canUndo());
     QCOMPARE(main->hintAction->isEnabled(), after == State::Playing);
     QCOMPARE(main->solveAction->isEnabled(),
              after == State::Playing || after == State::Replaying);
-    QCOMPARE(main->clockRunning(), after == State::Playing && moves > 0);
+    // The clock runs from a move: after a deal, and after a pause, it waits for the next one.
+    const bool waits = input == Input::Scramble || state == State::Paused;
+    QCOMPARE(main->clockRunning(), after == State::Playing && moves > 0 && !waits);
 }
 
 // Ctrl+Z while the way home plays: the computer's moves are not the player's to take back, the
