@@ -12,6 +12,9 @@
 #include <QSpinBox>
 #include <QUrl>
 
+#include <cstring>
+#include <functional>
+
 using State = GameSession::State;
 
 namespace {
@@ -139,6 +142,15 @@ class StateOfPlayTest : public MainFixture {
                 dialog->reject();
             }
         }, 50);
+        act(main, input);
+        // Whatever the input queued (a question, the opening of a dropped file) has its turn; a
+        // question is answered inside it.
+        QCoreApplication::processEvents();
+        cancelPendingModals();
+        return asked;
+    }
+
+    void act(MainWindow &main, Input input) {
         switch (input) {
         case Input::Click:
             clickCell(main, besideBlank(main));
@@ -196,11 +208,6 @@ class StateOfPlayTest : public MainFixture {
             break;
         }
         }
-        // Whatever the input queued (a question, the opening of a dropped file) has its turn; a
-        // question is answered inside it.
-        QCoreApplication::processEvents();
-        cancelPendingModals();
-        return asked;
     }
 
 private slots:
@@ -212,6 +219,11 @@ private slots:
     void undoDuringTheWayHomeDoesNothing();
     void escapeStopsTheWayHomeWhereItStands();
     void stopSolvingIsTheSolveCommandWhileTheWayHomePlays();
+    void noToAbandonKeepsTheGame_data();
+    void noToAbandonKeepsTheGame();
+    void exitKeepsTheGameWithoutAsking();
+    void clockStandsStill_data();
+    void clockStandsStill();
 };
 
 void StateOfPlayTest::eachInputInEachState_data() {
@@ -378,6 +390,129 @@ void StateOfPlayTest::stopSolvingIsTheSolveCommandWhileTheWayHomePlays() {
     QCOMPARE(main->session()->state(), State::NoGame);
     QCOMPARE(main->solveAction->text(), QString("S&olve"));
     QVERIFY(!main->solveAction->isEnabled());
+}
+
+void StateOfPlayTest::noToAbandonKeepsTheGame_data() {
+    QTest::addColumn<Input>("input");
+    QTest::newRow("new game") << Input::NewGame;
+    QTest::newRow("scramble") << Input::Scramble;
+    QTest::newRow("open image") << Input::OpenImage;
+    QTest::newRow("numeric puzzle") << Input::Numbered;
+    QTest::newRow("number of pieces") << Input::GridSize;
+    QTest::newRow("dropped picture") << Input::Drop;
+}
+
+// "Abandon the game in progress?", with the question's beep; No keeps everything as it was.
+void StateOfPlayTest::noToAbandonKeepsTheGame() {
+    QFETCH(Input, input);
+    auto main = makeGame();
+    bringInto(*main, State::Playing);
+    main->session()->tick();
+    answerAbandonQuestion(false);
+    const std::vector<int> before = arrangement(*main->board());
+    const PuzzleKey key = main->currentKey();
+    m_sounds.clear();
+    QString asked;
+    std::function<void(QDialog *)> answer = [&](QDialog *dialog) {
+        if (dialog->objectName() == "GridSizeDialog") { // the size first, then the question
+            dialog->findChild<QSpinBox *>("columnsSpin")->setValue(4);
+            whenModal(answer);
+            dialog->findChild<QPushButton *>("okButton")->click();
+            return;
+        }
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box);
+        asked = box->objectName() + ": " + box->text();
+        box->button(QMessageBox::No)->click();
+    };
+    whenModal(answer);
+    act(*main, input);
+    QTRY_VERIFY(!asked.isEmpty());
+    QCOMPARE(asked, QString("askAbandon: Abandon the game in progress?"));
+    QCOMPARE(m_sounds, QStringList{"beep-question"});
+    QCOMPARE(main->session()->state(), State::Playing);
+    QCOMPARE(arrangement(*main->board()), before);
+    QCOMPARE(main->moveCount(), 1);
+    QCOMPARE(main->playTime(), 1);
+    QCOMPARE(main->columns(), 3);
+    QCOMPARE(main->rows(), 3);
+    QVERIFY(std::memcmp(&main->currentKey(), &key, sizeof key) == 0);
+}
+
+void StateOfPlayTest::exitKeepsTheGameWithoutAsking() {
+    auto main = makeGame();
+    bringInto(*main, State::Playing);
+    answerAbandonQuestion(false);
+    bool asked = false;
+    whenModal([&asked](QDialog *dialog) {
+        asked = true;
+        dialog->reject();
+    }, 30);
+    main->exitAction->trigger();
+    QTRY_VERIFY(!main->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!asked);
+}
+
+void StateOfPlayTest::clockStandsStill_data() {
+    QTest::addColumn<QString>("stopper");
+    QTest::newRow("paused") << "pause";
+    QTest::newRow("minimised") << "minimise";
+    QTest::newRow("a window of the game's own") << "about";
+    QTest::newRow("the help") << "help";
+}
+
+// Pause, a minimised window and the game's own windows stop the clock; after Pause the clock
+// waits for the next move.
+void StateOfPlayTest::clockStandsStill() {
+    QFETCH(QString, stopper);
+    auto main = makeGame();
+    bringInto(*main, State::Playing);
+    main->session()->tick();
+    QCOMPARE(main->playTime(), 1);
+    if (stopper == "pause" || stopper == "minimise") {
+        if (stopper == "pause")
+            main->pauseAction->trigger();
+        else
+            main->showMinimized();
+        QTRY_VERIFY(main->session()->isPaused());
+        for (int i = 0; i < 3; ++i)
+            main->session()->tick();
+        QCOMPARE(main->playTime(), 1);
+        QCOMPARE(main->statusPanel(0)->text(), QString("Time: 00:00:01"));
+        main->showNormal();
+        QVERIFY(main->session()->isPaused()); // plays on only when the player asks
+        main->pauseAction->trigger();
+        QVERIFY(main->session()->isPlaying());
+        main->session()->tick();
+        QCOMPARE(main->playTime(), 1); // waiting for the next move
+        clickCell(*main, besideBlank(*main));
+        main->session()->tick();
+        QCOMPARE(main->playTime(), 2);
+        return;
+    }
+    qint64 during = -1;
+    if (stopper == "about") {
+        whenModal([&](QDialog *dialog) {
+            for (int i = 0; i < 3; ++i)
+                main->session()->tick();
+            during = main->playTime();
+            dialog->reject();
+        });
+        main->aboutAction->trigger();
+    } else {
+        main->helpContentsAction->trigger();
+        for (int i = 0; i < 3; ++i)
+            main->session()->tick();
+        during = main->playTime();
+        const auto helps = main->findChildren<QWidget *>();
+        for (QWidget *w : helps)
+            if (w->isWindow() && w != main.get() && w->isVisible())
+                w->close();
+    }
+    QCOMPARE(during, 1);
+    main->session()->tick();
+    QCOMPARE(main->playTime(), 2); // counting again as soon as the window is gone
 }
 
 TW_MAIN_WINDOW_TEST_MAIN(StateOfPlayTest)
