@@ -331,6 +331,30 @@ private slots:
         QCOMPARE(fieldText(row->bestMoves.playerName, 20), QString(kind & 2 ? "Ann" : "old"));
     }
 
+    // The name given last is the new-best dialog's default at the next start too, kept as soon
+    // as it is given (a crash right after loses nothing).
+    void playerNameSurvivesARestart() {
+        {
+            auto main = makeWindow();
+            startFromHome(*main);
+            acceptNewBestThenCloseScores(QString::fromUtf8("Zoé"));
+            playTwoMoveGame(*main, 1);
+            QTRY_COMPARE(storedSettings()->value("PlayerName").toString(),
+                         QString::fromUtf8("Zoé"));
+        }
+        auto main = makeWindow();
+        QCOMPARE(main->secondaryWindows().newBest->lastName(), QString::fromUtf8("Zoé"));
+        // A faster game of the same puzzle is a new best: the box proposes the name.
+        QString proposed;
+        whenModal([&proposed](QDialog *newBest) {
+            proposed = newBest->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->text();
+            newBest->reject();
+        });
+        startFromHome(*main);
+        playTwoMoveGame(*main, 0);
+        QTRY_COMPARE(proposed, QString::fromUtf8("Zoé"));
+    }
+
     void cancelledNewBestStoresNothingAndKeepsLastName() {
         auto main = makeWindow();
         // First game: accept the name "Bo".
