@@ -47,6 +47,9 @@ GameKeeper::GameKeeper(QString path, Board *board, GameSession *session, Picture
     connect(m_writeTimer, &QTimer::timeout, this, &GameKeeper::write);
     connect(m_session, &GameSession::stateChanged, this, &GameKeeper::followState);
     connect(m_session, &GameSession::moved, this, &GameKeeper::followMove);
+    // The clock's seconds too, so a crash while the player thinks loses no more than a second
+    // of the time either.
+    connect(m_session, &GameSession::countersChanged, this, &GameKeeper::followMove);
     connect(m_pictures, &PictureSources::pictureOpened, this, &GameKeeper::pictureOpened);
 }
 
@@ -65,7 +68,7 @@ void GameKeeper::followState() {
 }
 
 // A burst of moves is written once at the end of its second, so a fast player never waits on
-// the disk; a crash loses at most the last second.
+// the disk; a crash loses at most the last second of moves and time.
 void GameKeeper::followMove() {
     if (m_takingUp || !m_session->hasGame() || m_writeTimer->isActive())
         return;

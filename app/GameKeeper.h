@@ -16,10 +16,11 @@ class PictureSources;
 class QTimer;
 
 // Keeps the unfinished game on disk, so that closing the program loses nothing and a crash no more
-// than the moves of its last second, and takes it up again at the next start.
+// than its last second, and takes it up again at the next start.
 //
-// The game is written when it is dealt or paused, after the moves (at most once a second: the
-// first move after a quiet second at once, the others at the end of their second), and at exit.
+// The game is written when it is dealt or paused, after the moves and the clock's seconds (at
+// most once a second: the first change after a quiet second at once, the others at the end of
+// their second), and at exit.
 // A game solved, given up or replaced by a new board is cleared, but only one this run has kept:
 // a kept game that could not be taken up at start stays on disk until the player starts another.
 // A failed write is no reason to stop playing; the player hears of it once, in one line.

@@ -131,6 +131,7 @@ private slots:
     void movesOfOneSecondAreWrittenOnce();
     void moveAfterAQuietIntervalIsWrittenAtOnce();
     void dealAndPauseAreWrittenAtOnce();
+    void secondsAreKeptWhileThePlayerThinks();
     void failedWriteIsToldOnceAndPlayGoesOn();
     void longGameKeepsItsCount();
     void killedProgramLosesAtMostItsLastSecond();
@@ -452,6 +453,20 @@ void GameKeeperTest::dealAndPauseAreWrittenAtOnce() {
     main.reset();
     QCOMPARE(kept().game->moves, 3);
     QCOMPARE(kept().game->seconds, 4);
+}
+
+// The clock's seconds are kept as they pass, not only with the moves: a crash while the player
+// thinks loses at most a second of the time.
+void GameKeeperTest::secondsAreKeptWhileThePlayerThinks() {
+    auto main = makeWindow();
+    main->gameKeeper()->setWriteInterval(0);
+    deal(*main);
+    wander(*main, 1);
+    for (int i = 0; i < 3; ++i)
+        main->session()->tick();
+    QVERIFY(main->playTime() >= 3);
+    QCOMPARE(kept().game->seconds, main->playTime());
+    QCOMPARE(kept().game->moves, 1);
 }
 
 // A game that cannot be written is played on; the player reads why once, in the status bar, and
