@@ -46,10 +46,9 @@ GameKeeper::GameKeeper(QString path, Board *board, GameSession *session, Picture
     m_writeTimer->setSingleShot(true);
     connect(m_writeTimer, &QTimer::timeout, this, &GameKeeper::write);
     connect(m_session, &GameSession::stateChanged, this, &GameKeeper::followState);
-    connect(m_session, &GameSession::moved, this, &GameKeeper::followMove);
-    // The clock's seconds too, so a crash while the player thinks loses no more than a second
-    // of the time either.
-    connect(m_session, &GameSession::countersChanged, this, &GameKeeper::followMove);
+    // Every move and every second of the clock changes the counters: a crash while the player
+    // thinks loses no more than a second of the time either.
+    connect(m_session, &GameSession::countersChanged, this, &GameKeeper::followCounters);
     connect(m_pictures, &PictureSources::pictureOpened, this, &GameKeeper::pictureOpened);
 }
 
@@ -69,7 +68,7 @@ void GameKeeper::followState() {
 
 // A burst of moves is written once at the end of its second, so a fast player never waits on
 // the disk; a crash loses at most the last second of moves and time.
-void GameKeeper::followMove() {
+void GameKeeper::followCounters() {
     if (m_takingUp || !m_session->hasGame() || m_writeTimer->isActive())
         return;
     const qint64 since = m_sinceWrite.isValid() ? m_sinceWrite.elapsed() : m_writeInterval;

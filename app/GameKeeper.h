@@ -60,7 +60,7 @@ private:
     };
 
     void followState();
-    void followMove();
+    void followCounters();
     void pictureOpened(const QString &fileName);
     void pictureHashed(const std::shared_ptr<PictureHash> &hash);
     void write();

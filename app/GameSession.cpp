@@ -42,7 +42,6 @@ void GameSession::setState(State state) {
 void GameSession::restartCounters() {
     m_moves = 0;
     m_seconds = 0;
-    emit countersChanged();
 }
 
 // --- Input ---
@@ -173,11 +172,13 @@ void GameSession::newGame() {
     boardReplaced();
 }
 
+// The counters are told after the state, so whoever follows both sees the new game whole.
 void GameSession::startGame() {
     m_solvedPending = false;
     m_clockWaiting = true;
     restartCounters();
     setState(State::Playing);
+    emit countersChanged();
 }
 
 void GameSession::resumeGame(int moves, qint64 seconds) {
@@ -185,14 +186,15 @@ void GameSession::resumeGame(int moves, qint64 seconds) {
     m_clockWaiting = true;
     m_moves = std::max(moves, 0);
     m_seconds = std::max<qint64>(seconds, 0);
-    emit countersChanged();
     setState(State::Playing);
+    emit countersChanged();
 }
 
 void GameSession::boardReplaced() {
     m_solvedPending = false;
     restartCounters();
     setState(State::NoGame);
+    emit countersChanged();
 }
 
 // --- The way home ---

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +80,17 @@ protected:
     static void startFromHome(MainWindow &main) {
         main.newGameAction->trigger();
         main.session()->startGame();
+    }
+
+    // A way home that does not end by itself: the piece left of the blank goes over and back,
+    // slowly enough to outlast any dialog. Starts from a game at home order.
+    static void playOverAndBack(MainWindow &main) {
+        const int left = main.columns() * main.rows() - 2, blank = left + 1;
+        std::vector<int> clicks;
+        for (int i = 0; i < 20; ++i)
+            clicks.insert(clicks.end(), {left, blank});
+        main.session()->setReplayInterval(100);
+        main.session()->startReplay(clicks);
     }
 
     // Two moves that leave the board solved: the piece left of the blank goes over and back.

@@ -342,12 +342,7 @@ private slots:
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         startFromHome(*main);
-        // The piece left of the blank goes over and back: no solver needed.
-        std::vector<int> clicks;
-        for (int i = 0; i < 20; ++i)
-            clicks.insert(clicks.end(), {14, 15});
-        main->session()->setReplayInterval(100);
-        main->session()->startReplay(clicks);
+        playOverAndBack(*main);
         QVERIFY(main->solveAction->isEnabled());
         QCOMPARE(main->solveAction->text(), QString("Stop s&olving"));
         QVERIFY(!main->hintAction->isEnabled());

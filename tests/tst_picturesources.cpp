@@ -558,12 +558,7 @@ private slots:
         const QString path = writePicture("Photo.bmp", QSize(320, 240));
         auto main = makeWindow();
         startFromHome(*main);
-        // The piece left of the blank goes over and back, slowly enough to outlast any dialog.
-        std::vector<int> clicks;
-        for (int i = 0; i < 20; ++i)
-            clicks.insert(clicks.end(), {14, 15});
-        main->session()->setReplayInterval(100);
-        main->session()->startReplay(clicks);
+        playOverAndBack(*main);
         QTRY_VERIFY(!main->board()->isSolved());
 
         if (source == "open") {
