@@ -293,7 +293,7 @@ SavedGame walkedGame(int columns, int rows, int made, int takenBack, quint32 see
         return b.y * columns + b.x;
     };
     auto slideTo = [&rules, columns](int cell) {
-        rules.slide(rules.pieceAt({cell % columns, cell / columns}));
+        rules.slide(*rules.pieceAt({cell % columns, cell / columns}));
     };
     for (int m = 0; m < made; ++m) {
         const int blank = blankIndex();
@@ -314,7 +314,7 @@ SavedGame walkedGame(int columns, int rows, int made, int takenBack, quint32 see
         slideTo(game.undoCells.takeLast());
     }
     for (int cell = 0; cell < columns * rows; ++cell) {
-        const Cell home = rules.pieceAt({cell % columns, cell / columns});
+        const Cell home = *rules.pieceAt({cell % columns, cell / columns});
         game.arrangement.append(home.y * columns + home.x);
     }
     game.moves = made + takenBack;
