@@ -88,6 +88,11 @@ void OuterSize::fit() {
 void OuterSize::check() {
     if (m_triesLeft <= 0 || !m_window->isVisible() || (m_outer.isEmpty() && m_client.isEmpty()))
         return;
+    // Maximised, full screen or minimised, the window's size is the window manager's: its new
+    // frame is no reason to fit again, which would undo the maximise.
+    if (m_window->windowState() &
+        (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
     const bool newFrame = frame() != m_frame;
     const bool sizePutBack = !m_outer.isEmpty() && !frame().isNull() &&
                              m_window->size() == clientFor(m_outer, QSize(0, 0)) &&

@@ -246,9 +246,12 @@ QRect ThumbnailWindow::placeNow(QSize outer) const {
 void ThumbnailWindow::stepAside() {
     if (!isVisible() || m_pictureSize.isEmpty() || !inTheWay(frameGeometry()))
         return;
-    const QRect placed = placeNow(outerLimit(m_pictureSize, availableArea().size()));
+    const QSize frame = frameEstimate();
+    const QSize limit = outerLimit(m_pictureSize, availableArea().size());
+    const QSize outer = m_outerSize->clientFor(limit, frame) + frame;
+    const QRect placed = placeNow(outer);
     moveFrameTo(placed.topLeft());
-    m_outerSize->apply(placed.size());
+    m_outerSize->apply(placed.size() == outer ? limit : placed.size());
 }
 
 bool ThumbnailWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -296,12 +299,15 @@ void ThumbnailWindow::showPicture(const QImage &picture) {
     m_pictureSize = picture.size();
     m_outerSize->setClientAspect(picture.size());
     const QSize frame = frameEstimate();
-    QSize outer = outerLimit(picture.size(), availableArea().size());
+    // Placed in the picture's proportions, so no room goes to a band it would leave; kept to
+    // the limit itself where it has the room, whatever frame comes.
+    const QSize limit = outerLimit(picture.size(), availableArea().size());
+    QSize outer = m_outerSize->clientFor(limit, frame) + frame;
     // A place the player chose is kept while the new size is in nobody's way there.
     const QRect kept(frameGeometry().topLeft(), outer);
     const bool placeAnew = wasHidden || inTheWay(kept);
     const QRect placed = placeAnew ? placeNow(outer) : kept;
-    outer = placed.size();
+    outer = placed.size() == outer ? limit : placed.size();
     const QSize client = m_outerSize->clientFor(outer, frame);
     m_image->setPicture(picture, client);
     if (placeAnew)
