@@ -123,9 +123,9 @@ void TestWindowFit::fitFillsTheWindow() {
     QCOMPARE(main->boardView()->scale(), scale);
     QVERIFY(!scrollBarsShown(*main));
     const QRect shown = boardInPlayArea(*main);
-    // As large as it fits: within a cell's rounding of the area on one side.
+    // As large as it fits: on one side the area less what rounding each cell down leaves.
     const QSize cell = main->boardView()->cellRect({0, 0}).size();
-    QVERIFY(area.width() - shown.width() < 7 * 1 + 7 || area.height() - shown.height() < 4 + 4);
+    QVERIFY(area.width() - shown.width() < 7 || area.height() - shown.height() < 4);
     QVERIFY2(cell.width() >= int(main->board()->pieceWidth() * scale) - 1,
              qPrintable(QStringLiteral("cell %1").arg(cell.width())));
     // Centred: the margins either side differ by a pixel at most.
