@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AboutDialog.h"
+#include "AddressOpener.h"
 #include "AppPaths.h"
 #include "BestScoresWindow.h"
 #include "BoardView.h"
@@ -17,12 +18,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,6 +31,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -43,6 +45,19 @@ constexpr int statusPanelWidth = 125;
 constexpr int statusPanelGap = 2;
 
 enum Menu { FileMenu, OptionsMenu, HelpMenu };
+
+// What the thumbnail shows: the whole picture, or the numbered tiles as the solved board shows
+// them, the blank's cell without a number of its own.
+QImage thumbnailPicture(const Board &board) {
+    if (!board.isNumbered() || !board.isLoaded())
+        return board.picture();
+    QImage tiles = board.picture().copy();
+    const Cell blank = board.blankHome();
+    QPainter(&tiles).fillRect(QRect(blank.x * board.pieceWidth(), blank.y * board.pieceHeight(),
+                                    board.pieceWidth(), board.pieceHeight()),
+                              QColor::fromRgb(board.blankColour()));
+    return tiles;
+}
 
 } // namespace
 
@@ -90,7 +105,9 @@ MainWindow::MainWindow(const GameFiles &files, QWidget *parent)
     showStatus();
     updateCommands();
     restoreSettings();
-    (new OuterSize(this, OuterSize::CentreOnScreen))->apply(designedSize);
+    keepMenuAndPanelsWhole();
+    m_outerSize = new OuterSize(this, OuterSize::CentreOnScreen);
+    m_outerSize->apply(designedSize);
 }
 
 MainWindow::~MainWindow() {
@@ -189,8 +206,7 @@ void MainWindow::createStatusBar() {
     auto *bar = statusBar();
     bar->setObjectName("statusBar");
     bar->setSizeGripEnabled(true);
-    // The three panels keep their width: a window too narrow for them cuts them off at its edge
-    // instead of squeezing them onto each other.
+    // The three panels keep their width, and the window's minimum keeps them whole.
     auto *panels = new QWidget(bar);
     panels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (auto &panel : m_statusPanels) {
@@ -203,7 +219,7 @@ void MainWindow::createStatusBar() {
         m_statusPanels[i]->setGeometry(i * (statusPanelWidth + statusPanelGap), 0, statusPanelWidth,
                                        panelHeight);
     panels->setFixedHeight(panelHeight);
-    panels->setMinimumWidth(0);
+    panels->setMinimumWidth(3 * statusPanelWidth + 2 * statusPanelGap);
     bar->addWidget(panels, 1);
 }
 
@@ -238,6 +254,7 @@ void MainWindow::connectParts() {
             [this](const QString &line) { statusBar()->showMessage(line); });
     connect(m_windows.thumbnail, &ThumbnailWindow::closed, this,
             [this] { showThumbnailAction->setChecked(false); });
+    m_windows.thumbnail->setBoardArea([this] { return boardOnScreen(); });
 }
 
 void MainWindow::setMusicPlayer(std::unique_ptr<MusicPlayer> player) {
@@ -249,6 +266,8 @@ void MainWindow::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         m_session->pause();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange)
+        keepMenuAndPanelsWhole();
 }
 
 bool MainWindow::event(QEvent *event) {
@@ -292,6 +311,9 @@ void MainWindow::showEvent(QShowEvent *event) {
     m_firstShow = false;
     m_audio->startWhenOnScreen();
     m_keeper->takeUpKeptGame();
+    // Centred once; from then on the window stays where the player puts it.
+    m_outerSize->setPlacement(OuterSize::KeepPosition);
+    showBoardWhole();
     m_boardView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -402,7 +424,38 @@ void MainWindow::followBlank() {
 void MainWindow::showNewBoard() {
     m_playArea->horizontalScrollBar()->setValue(0);
     m_playArea->verticalScrollBar()->setValue(0);
+    showBoardWhole();
     refreshThumbnail();
+}
+
+// Pixel for pixel, the window grows to show the whole board, within the screen's available
+// area: scroll bars only where the screen is too small. It never shrinks below the size the
+// player gave it, and leaves a maximised or full-screen window alone.
+void MainWindow::showBoardWhole() {
+    if (!m_outerSize || m_boardView->fitToWindow() || !isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QSize field(m_boardView->geometry().right() + 1 + boardMargin,
+                      m_boardView->geometry().bottom() + 1 + boardMargin);
+    QSize client = size() + (field - m_playArea->size()).expandedTo(QSize(0, 0));
+    const QRect available = screen()->availableGeometry();
+    const QSize room = available.size() - (frameGeometry().size() - geometry().size());
+    // A side the screen cuts brings its scroll bar, which the other side then needs room for.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_playArea);
+    if (client.width() > room.width())
+        client.rheight() += bar;
+    if (client.height() > room.height())
+        client.rwidth() += bar;
+    client = client.boundedTo(room).expandedTo(size());
+    if (client != size())
+        m_outerSize->applyClient(client);
+}
+
+// The menu bar's titles and the status bar's three panels are never cut off: the window is at
+// least as wide as they are.
+void MainWindow::keepMenuAndPanelsWhole() {
+    setMinimumWidth(std::max(menuBar()->sizeHint().width(),
+                             statusBar()->minimumSizeHint().width()));
 }
 
 // The dialog opens on the blank's colour: the stored one until the player picks another.
@@ -412,11 +465,13 @@ void MainWindow::chooseBlankColour() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_board->setBlankColour(dialog.selectedColor().rgb());
+    if (m_board->isNumbered())
+        refreshThumbnail(); // its blank cell shows the blank's colour
 }
 
 void MainWindow::toggleThumbnail() {
     if (showThumbnailAction->isChecked())
-        m_windows.thumbnail->showPicture(m_board->picture());
+        m_windows.thumbnail->showPicture(thumbnailPicture(*m_board));
     else
         m_windows.thumbnail->hide();
 }
@@ -430,6 +485,7 @@ void MainWindow::toggleFitToWindow() {
     m_playArea->setVerticalScrollBarPolicy(bars);
     m_boardView->setFitToWindow(fit);
     fitBoardView();
+    showBoardWhole();
 }
 
 void MainWindow::fitBoardView() {
@@ -442,7 +498,20 @@ void MainWindow::fitBoardView() {
 
 void MainWindow::refreshThumbnail() {
     if (showThumbnailAction->isChecked())
-        m_windows.thumbnail->showPicture(m_board->picture());
+        m_windows.thumbnail->showPicture(thumbnailPicture(*m_board));
+}
+
+QRect MainWindow::boardOnScreen() const {
+    if (!m_board->isLoaded() || !isVisible())
+        return {};
+    const QRect board = m_boardView->cellRect({0, 0}).united(
+        m_boardView->cellRect({m_board->columns() - 1, m_board->rows() - 1}));
+    QWidget *viewport = m_playArea->viewport();
+    const QRect shown =
+        QRect(m_boardView->mapTo(viewport, board.topLeft()), board.size()) & viewport->rect();
+    if (shown.isEmpty())
+        return {};
+    return QRect(viewport->mapToGlobal(shown.topLeft()), shown.size());
 }
 
 void MainWindow::toggleAnimation() {
@@ -465,7 +534,7 @@ void MainWindow::showHelp() {
 // --- Other commands ---
 
 void MainWindow::openHomePage() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(homePageUrl)));
+    openAddress(this, QUrl(QString::fromLatin1(homePageUrl)));
 }
 
 void MainWindow::showAbout() {

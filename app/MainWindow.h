@@ -25,6 +25,7 @@ class GridSizeDialog;
 class BestScoresWindow;
 class HelpWindow;
 class MusicPlayer;
+class OuterSize;
 class SolverAssistant;
 
 // Where the window finds and keeps its files.
@@ -148,6 +149,10 @@ private:
     void showNewBoard();
     void refreshThumbnail();
     void fitBoardView();
+    void showBoardWhole();
+    void keepMenuAndPanelsWhole();
+    // Where the board shows on screen, in global coordinates: what the thumbnail keeps clear of.
+    QRect boardOnScreen() const;
 
     GameFiles m_files;
     Settings m_settings;
@@ -166,5 +171,6 @@ private:
     ScoresFlow *m_scores;
     SolverCommands *m_solver;
     GameKeeper *m_keeper;
+    OuterSize *m_outerSize = nullptr;
     bool m_firstShow = true;
 };

@@ -5,7 +5,13 @@
 // the paint time of every frame drawn during the glides, the whole frame with the backing store's
 // part, how far apart the frames came, and how much each frame repainted.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_glide [moves=1000] [seed=1]
+// With "fit", the board is fitted to the view instead, as Fit to window shows it: the view is
+// first enlarged from half a 1366 x 768 screen to the whole of it (the window maximised), and
+// every 50 moves takes another size, as a player resizing the window does; the frame painted
+// at each new size is reported on its own.
+//
+//   build/bench/bench_glide [moves=1000] [seed=1] [fit]
+// (headless on a 1366 x 768 screen unless QT_QPA_PLATFORM says otherwise)
 #include "Board.h"
 #include "BoardView.h"
 
@@ -17,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -110,11 +117,15 @@ void sendKey(QWidget *view, int key) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Headless, on a 1366 x 768 screen: what a fitted board's pieces are reduced for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TW_SCREEN_1366);
     QApplication app(argc, argv);
     const int moves = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const std::uint32_t seed = argc > 2 ? std::uint32_t(std::strtoul(argv[2], nullptr, 10)) : 1;
+    const bool fit = argc > 3 && std::strcmp(argv[3], "fit") == 0;
+    // The play area of a 1366 x 768 screen's window, maximised and a little smaller.
+    const QSize sizes[] = {QSize(1350, 676), QSize(1290, 640), QSize(1330, 660)};
 
     QElapsedTimer setup;
     setup.start();
@@ -124,13 +135,38 @@ int main(int argc, char *argv[]) {
     board.scramble();
     TimedView view(&board);
     view.setAnimated(true);
+    // The view only tells which key was pressed; the game session's part is played here.
+    QObject::connect(&view, &BoardView::slideKeyPressed, &board,
+                     [&board](SlideKey key) { board.slide(board.rules().keyTarget(key)); });
+    std::vector<double> resizeMs, resizeCpuMs;
+    // A new size of a fitted view, and the time of the whole frame that shows it.
+    auto resizeTo = [&view, &resizeMs, &resizeCpuMs](QSize size) {
+        view.resize(size);
+        QElapsedTimer t;
+        t.start();
+        const double cpu = threadCpuMs();
+        view.repaint();
+        resizeMs.push_back(t.nsecsElapsed() / 1e6);
+        resizeCpuMs.push_back(threadCpuMs() - cpu);
+    };
+    if (fit) {
+        view.setFitToWindow(true);
+        view.resize(sizes[0] / 2);
+    }
     view.show();
-    while (!view.isVisible() || view.size() != board.pixelSize())
+    while (!view.isVisible() || view.size() != (fit ? sizes[0] / 2 : board.pixelSize()))
         QCoreApplication::processEvents();
     // The first frame paints the whole board; the glides come after it.
     view.repaint();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
+    if (fit) {
+        resizeTo(sizes[0]); // enlarged: the window maximised
+        std::printf("fitted: first frame after the enlargement %.1f ms, scale %.4f\n",
+                    resizeMs.back(), view.scale());
+        resizeMs.clear();
+        resizeCpuMs.clear();
+    }
     std::printf("board %d x %d pieces of %d x %d, view %d x %d, ready in %.0f ms\n",
                 board.columns(), board.rows(), board.pieceWidth(), board.pieceHeight(),
                 view.width(), view.height(), setup.nsecsElapsed() / 1e6);
@@ -143,6 +179,11 @@ int main(int argc, char *argv[]) {
     view.clock.start();
     view.recording = true;
     for (int move = 0; move < moves; ++move) {
+        if (fit && move > 0 && move % 50 == 0) {
+            view.recording = false;
+            resizeTo(sizes[(move / 50) % 3]);
+            view.recording = true;
+        }
         int key;
         Cell target;
         do {
@@ -182,8 +223,18 @@ int main(int argc, char *argv[]) {
                 percentile(view.frameMs, 100));
     std::printf("frame interval within a glide (ms):  p50 %.1f  p99 %.1f\n",
                 percentile(intervals, 50), percentile(intervals, 99));
-    std::printf("repainted per frame (megapixels):  mean %.2f  max %.2f  (whole board 24.00)\n",
-                mean(view.pixels) / 1e6, percentile(view.pixels, 100) / 1e6);
+    std::printf("repainted per frame (megapixels):  mean %.2f  max %.2f  (whole view %.2f)\n",
+                mean(view.pixels) / 1e6, percentile(view.pixels, 100) / 1e6,
+                double(view.width()) * view.height() / 1e6);
+    if (fit)
+        std::printf("frame at a new size of the fitted view (ms), %zu sizes:  p50 %.2f  p99 %.2f  "
+                    "max %.2f\n",
+                    resizeMs.size(), percentile(resizeMs, 50), percentile(resizeMs, 99),
+                    percentile(resizeMs, 100));
+    if (fit)
+        std::printf("its CPU time (ms):  p50 %.2f  p99 %.2f  max %.2f\n",
+                    percentile(resizeCpuMs, 50), percentile(resizeCpuMs, 99),
+                    percentile(resizeCpuMs, 100));
     const double p99 = percentile(view.paintMs, 99);
     std::printf("goal: p99 paint under 8 ms: %s\n", p99 < 8.0 ? "met" : "NOT met");
     return 0;

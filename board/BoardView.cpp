@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtMath>
@@ -14,6 +15,13 @@
 #include <cmath>
 
 namespace {
+
+// One piece of a picture cut into cells of that size: its pixels (four bytes each), sharing the
+// picture's memory.
+QImage pieceOf(const QImage &picture, QSize cell, int x, int y) {
+    return QImage(picture.constScanLine(y * cell.height()) + x * cell.width() * 4, cell.width(),
+                  cell.height(), picture.bytesPerLine(), picture.format());
+}
 
 int sign(int v) {
     return (v > 0) - (v < 0);
@@ -60,6 +68,10 @@ BoardView::BoardView(Board *board, QWidget *parent)
 void BoardView::followLayout() {
     finishGlide();
     m_pressedPiece.reset(); // a press on the old board is no click on the new one
+    if (!m_board || m_board->picture().cacheKey() != m_levelsKey.picture) {
+        m_levels.clear(); // the last picture's: no longer needed
+        m_levelsKey = SheetKey();
+    }
     if (m_board && m_board->isLoaded() && !m_fitToWindow) {
         const Mapping shown = mapping(devicePixelRatioF());
         resize(qCeil(m_board->columns() * shown.cell.width() - 1e-6),
@@ -129,8 +141,8 @@ BoardView::Mapping BoardView::mapping(qreal pixelRatio) const {
     if (!m_board->isLoaded() || w < 1 || h < 1)
         return m;
     if (m_fitToWindow)
-        m.scale = std::min({1.0, width() / double(columns * w), height() / double(rows * h)});
-    m.redrawn = m.scale < 1 || (m_board->isNumbered() && pixelRatio != 1);
+        m.scale = std::min(width() / double(columns * w), height() / double(rows * h));
+    m.redrawn = m.scale != 1 || (m_board->isNumbered() && pixelRatio != 1);
     if (!m.redrawn) {
         // The board paints itself at whole units: centred on one.
         if (m_fitToWindow)
@@ -325,22 +337,29 @@ const QImage &BoardView::faceSheet(const Mapping &mapping, qreal pixelRatio) {
         sheet = Board::numberedGrid(board.columns(), board.rows(), cell);
     } else {
         // Each piece is scaled on its own, so no colour of its neighbours in the picture runs
-        // into its edge wherever it stands.
+        // into its edge wherever it stands. A big photo's pieces come from their reduction for
+        // this screen, so a new size costs a scale of about the screen's pixels, not the photo's.
         sheet = QImage(board.columns() * cell.width(), board.rows() * cell.height(),
                        QImage::Format_RGB32);
         if (!sheet.isNull()) {
             sheet.fill(Qt::black);
-            const QImage &picture = board.picture();
-            const int w = board.pieceWidth(), h = board.pieceHeight();
+            const Level &source = levelFor(cell, pixelRatio);
             QPainter painter(&sheet);
+            // The level is at most twice the size shown, where a bilinear scale is smooth.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             for (int y = 0; y < board.rows(); ++y)
                 for (int x = 0; x < board.columns(); ++x) {
-                    // The piece's pixels (four bytes each), sharing the picture's memory.
-                    const QImage piece(picture.constScanLine(y * h) + x * w * 4, w, h,
-                                       picture.bytesPerLine(), picture.format());
-                    painter.drawImage(
-                        QPoint(x * cell.width(), y * cell.height()),
-                        piece.scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                    const QImage piece = pieceOf(source.image, source.cell, x, y);
+                    const QRect target(QPoint(x * cell.width(), y * cell.height()), cell);
+                    if (source.cell == cell)
+                        painter.drawImage(target.topLeft(), piece);
+                    else if (source.cell.width() >= 2 * cell.width() ||
+                             source.cell.height() >= 2 * cell.height())
+                        painter.drawImage(target.topLeft(),
+                                          piece.scaled(cell, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation));
+                    else
+                        painter.drawImage(target, piece);
                 }
         }
     }
@@ -353,6 +372,59 @@ const QImage &BoardView::faceSheet(const Mapping &mapping, qreal pixelRatio) {
     sheet.setDevicePixelRatio(pixelRatio);
     m_sheet = std::move(sheet);
     return m_sheet;
+}
+
+// The picture's pieces at a few sizes, made once per picture and grid, so that a new size of
+// the fitted board scales no more than twice its own pixels whatever the photo's: the picture
+// itself, its pieces reduced each on its own to the largest cell a fitted board takes on this
+// screen, then halved again and again. The level for a cell is the smallest at least as large;
+// the picture itself when the board is shown larger than that.
+const BoardView::Level &BoardView::levelFor(QSize cell, qreal pixelRatio) {
+    const Board &board = *m_board;
+    const QScreen *screen = this->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(1920, 1080);
+    const QSize piece(board.pieceWidth(), board.pieceHeight());
+    const QSize largest(int(room.width() * pixelRatio / board.columns()),
+                        int(room.height() * pixelRatio / board.rows()));
+    const QSize screenCell = piece.scaled(largest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const SheetKey key{board.picture().cacheKey(), board.columns(), board.rows(), false,
+                       screenCell, pixelRatio};
+    if (key != m_levelsKey || m_levels.empty()) {
+        m_levelsKey = key;
+        m_levels.clear();
+        m_levels.push_back({board.picture(), piece});
+        // Down from the picture to the screen's cell, then by halves to a few pixels.
+        QSize next = screenCell;
+        if (next.width() >= piece.width() || next.height() >= piece.height())
+            next = piece / 2;
+        while (next.width() >= minLevelSide && next.height() >= minLevelSide) {
+            const Level &from = m_levels.back();
+            QImage level(board.columns() * next.width(), board.rows() * next.height(),
+                         QImage::Format_RGB32);
+            if (level.isNull())
+                break; // no memory: the levels made so far do
+            QPainter painter(&level);
+            for (int y = 0; y < board.rows(); ++y)
+                for (int x = 0; x < board.columns(); ++x) {
+                    QImage part = pieceOf(from.image, from.cell, x, y);
+                    // Down by whole pixels first, to twice the size, which reads only the
+                    // pixels it keeps; the smooth scale then works on that much smaller image.
+                    if (part.width() > 4 * next.width() && part.height() > 4 * next.height())
+                        part = part.scaled(next * 2, Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation);
+                    painter.drawImage(QPoint(x * next.width(), y * next.height()),
+                                      part.scaled(next, Qt::IgnoreAspectRatio,
+                                                  Qt::SmoothTransformation));
+                }
+            painter.end();
+            m_levels.push_back({std::move(level), next});
+            next /= 2;
+        }
+    }
+    for (auto level = m_levels.rbegin(); level != m_levels.rend(); ++level)
+        if (level->cell.width() >= cell.width() && level->cell.height() >= cell.height())
+            return *level;
+    return m_levels.front();
 }
 
 // The piece under a point, named by its home cell; none outside the board or on an empty cell.
@@ -405,7 +477,7 @@ void BoardView::glowCell(Cell cell) {
     if (!m_glowTimer) {
         m_glowTimer = new QTimer(this);
         m_glowTimer->setSingleShot(true);
-        m_glowTimer->setInterval(1000);
+        m_glowTimer->setInterval(glowMilliseconds);
         connect(m_glowTimer, &QTimer::timeout, this, &BoardView::endGlow);
         // Whatever changes on the board, the lit piece may no longer be the one to click.
         connect(m_board, &Board::cellsChanged, this, &BoardView::endGlow);

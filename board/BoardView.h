@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QVariantAnimation;
 class QTimer;
 
@@ -14,7 +16,7 @@ class QTimer;
 //
 // The board shows pixel for pixel from the widget's top-left corner, the widget sized to it. Fit
 // to window instead leaves the widget's size to its host and shows the whole board within it,
-// scaled down (never up) and centred. Painting and hit-testing share one mapping from cells to
+// as large as it fits, larger or smaller than its pixels, and centred. Painting and hit-testing share one mapping from cells to
 // the widget, so a click always lands on the piece drawn under it.
 //
 // A slide can glide: the board's state changes at once, only the drawing of the moving pieces
@@ -23,6 +25,8 @@ class BoardView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int glideMilliseconds = 100;
+    // Long enough to be seen when the player looks back from the menu or the keyboard.
+    static constexpr int glowMilliseconds = 3000;
 
     explicit BoardView(Board *board, QWidget *parent = nullptr);
 
@@ -31,7 +35,7 @@ public:
     Cell cellAt(QPoint point) const;
     QRect cellRect(Cell cell) const;
 
-    // Lights the piece on cell for about a second, so the player sees where to click; a move
+    // Lights the piece on cell for glowMilliseconds, so the player sees where to click; a move
     // on the board puts the light out at once.
     void glowCell(Cell cell);
     // The lit cell, or (-1, -1) when none is lit.
@@ -39,7 +43,7 @@ public:
 
     void setFitToWindow(bool fit);
     bool fitToWindow() const { return m_fitToWindow; }
-    // How large the board shows against its own pixels: 1, or less when fitted.
+    // How large the board shows against its own pixels: 1, or what the fit makes it.
     double scale() const;
 
     // Covers the whole board with a plain panel in the blank's colour that shows text, so a
@@ -100,6 +104,12 @@ private:
     QPointF paintGlide(QPainter &painter, const Mapping &mapping, qreal pixelRatio);
     void paintPiece(QPainter &painter, const Mapping &mapping, Cell home, const QRectF &target);
     const QImage &faceSheet(const Mapping &mapping, qreal pixelRatio);
+    struct Level {
+        QImage image; // columns x rows pieces of cell, each scaled on its own
+        QSize cell;
+    };
+    static constexpr int minLevelSide = 8;
+    const Level &levelFor(QSize cell, qreal pixelRatio);
     void paintGlow(QPainter &painter, const QRect &dirty) const;
     void paintCover(QPainter &painter, const QRectF &area) const;
     void endGlow();
@@ -110,6 +120,8 @@ private:
     QString m_coverText;
     QImage m_sheet;
     SheetKey m_sheetKey;
+    std::vector<Level> m_levels; // the picture's pieces, largest first
+    SheetKey m_levelsKey;
 
     bool m_animated = false;
     QVariantAnimation *m_glide;

@@ -1,11 +1,12 @@
 #include "AboutDialog.h"
 
+#include "AddressOpener.h"
+
 #include "AppIcon.h"
 
 #include "DialogFont.h"
 #include "Strings.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,8 +119,11 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_okButton->setDefault(true);
 
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_homePageLink, &LinkLabel::clicked, this, &AboutDialog::openHomePage);
-    connect(m_emailLink, &LinkLabel::clicked, this, &AboutDialog::writeEmail);
+    // Queued: the message box a failure shows must not run inside the link's mouse handler.
+    connect(m_homePageLink, &LinkLabel::clicked, this, &AboutDialog::openHomePage,
+            Qt::QueuedConnection);
+    connect(m_emailLink, &LinkLabel::clicked, this, &AboutDialog::writeEmail,
+            Qt::QueuedConnection);
 
     loadTexts();
 }
@@ -134,11 +138,10 @@ void AboutDialog::showAbout() {
     exec();
 }
 
-// Whether a program handles the address is not our concern: a failure is silent.
 void AboutDialog::openHomePage() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(homePageUrl)));
+    openAddress(this, QUrl(QString::fromLatin1(homePageUrl)));
 }
 
 void AboutDialog::writeEmail() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(contactEmail)));
+    openAddress(this, QUrl(QStringLiteral("mailto:") + QString::fromLatin1(contactEmail)));
 }

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 // The frame may come without any event of the window's own (a manager that keeps the client
 // where it was asked to be moves nothing): it is looked for a while after each showing.
@@ -30,6 +32,15 @@ QSize OuterSize::frame() const {
 
 void OuterSize::apply(QSize outer) {
     m_outer = outer;
+    m_client = QSize();
+    m_triesLeft = fitTries;
+    fit();
+    watch();
+}
+
+void OuterSize::applyClient(QSize client) {
+    m_client = client;
+    m_outer = QSize();
     m_triesLeft = fitTries;
     fit();
     watch();
@@ -49,19 +60,41 @@ void OuterSize::watch() {
 
 void OuterSize::fit() {
     m_frame = frame();
-    m_window->resize(clientFor(m_outer, m_frame));
+    const QScreen *screen = m_window->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QSize outer = m_client.isEmpty() ? m_outer : m_client + m_frame;
+    if (!available.isEmpty())
+        outer = outer.boundedTo(available.size());
+    const QSize client = m_client.isEmpty() ? clientFor(outer, m_frame)
+                                            : (outer - m_frame).expandedTo(QSize(1, 1));
+    m_window->resize(client);
+    if (available.isEmpty())
+        return;
+    // The window's own minimum may still make it larger than asked.
+    outer = m_window->size() + m_frame;
+    QPoint corner = m_window->frameGeometry().topLeft();
     if (m_placement == CentreOnScreen)
-        if (const QScreen *screen = m_window->screen())
-            m_window->move(screen->availableGeometry().center() -
-                           QPoint(m_outer.width(), m_outer.height()) / 2);
+        corner = available.center() - QPoint(outer.width(), outer.height()) / 2;
+    // The top-left corner last, so the caption shows when nothing else can.
+    corner.setX(std::max(std::min(corner.x(), available.right() + 1 - outer.width()),
+                         available.left()));
+    corner.setY(std::max(std::min(corner.y(), available.bottom() + 1 - outer.height()),
+                         available.top()));
+    if (corner != m_window->frameGeometry().topLeft())
+        m_window->move(corner);
 }
 
 // A new frame, or the frameless size put back by the manager: fit again.
 void OuterSize::check() {
-    if (m_triesLeft <= 0 || !m_window->isVisible() || m_outer.isEmpty())
+    if (m_triesLeft <= 0 || !m_window->isVisible() || (m_outer.isEmpty() && m_client.isEmpty()))
+        return;
+    // Maximised, full screen or minimised, the window's size is the window manager's: its new
+    // frame is no reason to fit again, which would undo the maximise.
+    if (m_window->windowState() &
+        (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
     const bool newFrame = frame() != m_frame;
-    const bool sizePutBack = !frame().isNull() &&
+    const bool sizePutBack = !m_outer.isEmpty() && !frame().isNull() &&
                              m_window->size() == clientFor(m_outer, QSize(0, 0)) &&
                              m_window->size() != clientFor(m_outer, frame());
     if (newFrame || sizePutBack) {

@@ -16,6 +16,9 @@ namespace {
 // How long the first placement waits for the window manager's frame.
 constexpr int placeCheckInterval = 50; // ms
 constexpr int placeCheckTicks = 20;
+// How long after the owner's last change of size or place the window checks it is not in the
+// way: a maximise comes as several steps.
+constexpr int asideCheckDelay = 100; // ms
 
 // The nearest top-left corner that keeps a window of that outer size within the area.
 QPoint keptWithin(QPoint corner, QSize outer, const QRect &area) {
@@ -24,6 +27,24 @@ QPoint keptWithin(QPoint corner, QSize outer, const QRect &area) {
             std::clamp(corner.y(), area.top(),
                        std::max(area.top(), area.bottom() + 1 - outer.height()))};
 }
+
+// How much of its size a window of outer size keeps within a room of width by height: at most 1.
+double scaleWithin(QSize outer, int width, int height) {
+    if (outer.isEmpty())
+        return 0;
+    return std::clamp(std::min(double(width) / outer.width(), double(height) / outer.height()),
+                      0.0, 1.0);
+}
+
+QSize scaledBy(QSize outer, double scale) {
+    return QSize(std::max(1, int(outer.width() * scale)), std::max(1, int(outer.height() * scale)));
+}
+
+// Beside the owner, the window keeps at least this much of its size; else it goes to a corner.
+constexpr double besideAtLeast = 0.5;
+// In a corner, never smaller than this (logical pixels, its shorter side): a screen with less
+// room than that clear of the board gets the window over the board's edge instead.
+constexpr int smallestSide = 48;
 
 } // namespace
 
@@ -104,6 +125,12 @@ ThumbnailWindow::ThumbnailWindow(QWidget *parent)
     m_placeCheck = new QTimer(this);
     m_placeCheck->setInterval(placeCheckInterval);
     connect(m_placeCheck, &QTimer::timeout, this, &ThumbnailWindow::checkPlace);
+    m_asideCheck = new QTimer(this);
+    m_asideCheck->setSingleShot(true);
+    m_asideCheck->setInterval(asideCheckDelay);
+    connect(m_asideCheck, &QTimer::timeout, this, &ThumbnailWindow::stepAside);
+    if (parent)
+        parent->window()->installEventFilter(this);
     loadTexts();
 }
 
@@ -117,22 +144,63 @@ QSize ThumbnailWindow::outerLimit(QSize picture, QSize available) {
         .expandedTo(QSize(1, 1));
 }
 
-QPoint ThumbnailWindow::placeBeside(QSize outer, const QRect &owner, const QRect &keepClear,
-                                    const QRect &available) {
-    if (owner.right() + 1 + outer.width() <= available.right() + 1)
-        return keptWithin({owner.right() + 1, owner.top()}, outer, available);
-    if (owner.left() - outer.width() >= available.left())
-        return keptWithin({owner.left() - outer.width(), owner.top()}, outer, available);
-    // No room on either side: over the owner at the screen's right end, under its menu bar,
-    // or above that bar when there is no room below it.
-    int y = owner.top();
-    if (!keepClear.isEmpty()) {
-        y = keepClear.bottom() + 1;
-        if (y + outer.height() > available.bottom() + 1 &&
-            keepClear.top() - outer.height() >= available.top())
-            y = keepClear.top() - outer.height();
+QRect ThumbnailWindow::placeFor(QSize outer, const QRect &owner, const QRect &board,
+                                const QRect &menuBar, const QRect &available) {
+    // Beside the owner: right, left, below, above, whichever keeps the window largest.
+    const double sides[] = {
+        scaleWithin(outer, available.right() - owner.right(), available.height()),
+        scaleWithin(outer, owner.left() - available.left(), available.height()),
+        scaleWithin(outer, available.width(), available.bottom() - owner.bottom()),
+        scaleWithin(outer, available.width(), owner.top() - available.top()),
+    };
+    const int side = int(std::max_element(std::begin(sides), std::end(sides)) - std::begin(sides));
+    if (sides[side] >= besideAtLeast) {
+        const QSize size = scaledBy(outer, sides[side]);
+        const QPoint corners[] = {
+            {owner.right() + 1, owner.top()},
+            {owner.left() - size.width(), owner.top()},
+            {owner.left(), owner.bottom() + 1},
+            {owner.left(), owner.top() - size.height()},
+        };
+        return QRect(keptWithin(corners[side], size, available), size);
     }
-    return keptWithin({available.right() + 1 - outer.width(), y}, outer, available);
+    // A corner of the screen, as large as it can be there without covering the board's visible
+    // part or the menu bar: clear of each when beside it or above or below it.
+    const QRect obstacles[] = {board & available, menuBar & available};
+    const QPointF boardCentre = QRectF(board.isEmpty() ? owner : board).center();
+    double bestScale = -1, bestDistance = -1;
+    QRect best;
+    for (const bool left : {false, true})
+        for (const bool top : {false, true}) {
+            double scale = 1;
+            for (const QRect &obstacle : obstacles) {
+                if (obstacle.isEmpty())
+                    continue;
+                const int across = left ? obstacle.left() - available.left()
+                                        : available.right() - obstacle.right();
+                const int down = top ? obstacle.top() - available.top()
+                                     : available.bottom() - obstacle.bottom();
+                scale = std::min(scale, std::max(scaleWithin(outer, across, available.height()),
+                                                 scaleWithin(outer, available.width(), down)));
+            }
+            QSize size = scaledBy(outer, scale);
+            if (std::min(size.width(), size.height()) < smallestSide)
+                size = scaledBy(outer, std::min(1.0, double(smallestSide) /
+                                                          std::min(outer.width(), outer.height())));
+            const QPoint corner(left ? available.left() : available.right() + 1 - size.width(),
+                                top ? available.top() : available.bottom() + 1 - size.height());
+            const QRect placed(keptWithin(corner, size, available), size);
+            const QPointF away = QRectF(placed).center() - boardCentre;
+            const double distance = away.x() * away.x() + away.y() * away.y();
+            // Of two corners with about the same room, the one farther from the board.
+            if (scale > bestScale + 0.01 ||
+                (std::abs(scale - bestScale) <= 0.01 && distance > bestDistance)) {
+                bestScale = std::max(scale, bestScale);
+                bestDistance = distance;
+                best = placed;
+            }
+        }
+    return best;
 }
 
 QRect ThumbnailWindow::availableArea() const {
@@ -151,21 +219,48 @@ QSize ThumbnailWindow::frameEstimate() const {
     return owner->frameGeometry().size() - owner->geometry().size();
 }
 
-void ThumbnailWindow::place(QSize outer, bool wasHidden) {
-    const QRect available = availableArea();
+QRect ThumbnailWindow::menuBarArea() const {
     const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect keepClear;
     if (const auto *main = qobject_cast<const QMainWindow *>(owner))
         if (const QWidget *bar = main->menuWidget(); bar && bar->isVisible())
-            keepClear = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-    const QRect now(frameGeometry().topLeft(), outer);
-    if (!owner) {
-        move(keptWithin(now.topLeft(), outer, available)); // nothing to stand beside
+            return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    return {};
+}
+
+// Off the screen's available area, over the owner's menu bar or over the board's visible part.
+bool ThumbnailWindow::inTheWay(const QRect &outer) const {
+    const QRect board = m_boardArea ? m_boardArea() : QRect();
+    return !availableArea().contains(outer) || outer.intersects(menuBarArea()) ||
+           outer.intersects(board);
+}
+
+QRect ThumbnailWindow::placeNow(QSize outer) const {
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect available = availableArea();
+    if (!owner) // nothing to stand beside
+        return QRect(keptWithin(frameGeometry().topLeft(), outer, available), outer);
+    return placeFor(outer, owner->frameGeometry(), m_boardArea ? m_boardArea() : QRect(),
+                    menuBarArea(), available);
+}
+
+void ThumbnailWindow::stepAside() {
+    if (!isVisible() || m_pictureSize.isEmpty() || !inTheWay(frameGeometry()))
         return;
-    }
-    // A place the player chose is kept while the new size still fits it.
-    if (wasHidden || !available.contains(now) || now.intersects(keepClear))
-        moveFrameTo(placeBeside(outer, owner->frameGeometry(), keepClear, available));
+    const QSize frame = frameEstimate();
+    const QSize limit = outerLimit(m_pictureSize, availableArea().size());
+    const QSize outer = m_outerSize->clientFor(limit, frame) + frame;
+    const QRect placed = placeNow(outer);
+    moveFrameTo(placed.topLeft());
+    m_outerSize->apply(placed.size() == outer ? limit : placed.size());
+}
+
+bool ThumbnailWindow::eventFilter(QObject *watched, QEvent *event) {
+    // The owner maximised, moved or resized may have brought its board under the window; the
+    // check waits for the owner's layout to follow.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+        event->type() == QEvent::WindowStateChange)
+        m_asideCheck->start();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ThumbnailWindow::frameKnown() const {
@@ -201,12 +296,22 @@ void ThumbnailWindow::checkPlace() {
 
 void ThumbnailWindow::showPicture(const QImage &picture) {
     const bool wasHidden = !isVisible();
-    const QSize outer = outerLimit(picture.size(), availableArea().size());
+    m_pictureSize = picture.size();
     m_outerSize->setClientAspect(picture.size());
     const QSize frame = frameEstimate();
+    // Placed in the picture's proportions, so no room goes to a band it would leave; kept to
+    // the limit itself where it has the room, whatever frame comes.
+    const QSize limit = outerLimit(picture.size(), availableArea().size());
+    QSize outer = m_outerSize->clientFor(limit, frame) + frame;
+    // A place the player chose is kept while the new size is in nobody's way there.
+    const QRect kept(frameGeometry().topLeft(), outer);
+    const bool placeAnew = wasHidden || inTheWay(kept);
+    const QRect placed = placeAnew ? placeNow(outer) : kept;
+    outer = placed.size() == outer ? limit : placed.size();
     const QSize client = m_outerSize->clientFor(outer, frame);
     m_image->setPicture(picture, client);
-    place(client + frame, wasHidden);
+    if (placeAnew)
+        moveFrameTo(placed.topLeft());
     if (wasHidden) {
         resize(client); // shown at once in about its size; apply() then fits the real frame
         show();

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -45,15 +46,19 @@ public:
     void loadTexts();
     // Sizes the window, frame included, to half the picture, but to no more than half the
     // screen each way, with the picture's proportions; shows it and brings it forward. Shown
-    // from hidden, it goes beside its owner where there is room.
+    // from hidden, or where it now stands in the way, it is placed anew (see placeFor).
     void showPicture(const QImage &picture);
     const FittedImage *image() const { return m_image; }
+    // Where the owner's board shows, in global coordinates: the part the window keeps clear of.
+    void setBoardArea(std::function<QRect()> boardArea) { m_boardArea = std::move(boardArea); }
 
-    // Where a window of outer size goes beside owner (outer rectangles, screen coordinates):
-    // right of it, else left of it, else at the right end of the screen clear of keepClear
-    // (the owner's menu bar); always within available.
-    static QPoint placeBeside(QSize outer, const QRect &owner, const QRect &keepClear,
-                              const QRect &available);
+    // Where a window of outer size goes, and how large it is then (outer rectangles, screen
+    // coordinates): beside owner on the side with the most room, smaller if need be but at
+    // least half its size; else in the corner of the screen with the most room clear of board
+    // and menuBar (of equal room, the one farthest from the board), as large as that room
+    // allows. Always within available.
+    static QRect placeFor(QSize outer, const QRect &owner, const QRect &board, const QRect &menuBar,
+                          const QRect &available);
     // The outer size allowed for a picture: half of it, within half the available area.
     static QSize outerLimit(QSize picture, QSize available);
 
@@ -63,11 +68,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QRect availableArea() const;
     QSize frameEstimate() const;
-    void place(QSize outer, bool wasHidden);
+    QRect menuBarArea() const;
+    bool inTheWay(const QRect &outer) const;
+    QRect placeNow(QSize outer) const;
+    // Placed anew when the owner's board has come under the window (a maximised owner).
+    void stepAside();
     bool frameKnown() const;
     // Puts the frame's top-left corner there, the frame included even before it is known.
     void moveFrameTo(QPoint corner);
@@ -75,6 +85,9 @@ private:
 
     FittedImage *m_image;
     OuterSize *m_outerSize;
+    std::function<QRect()> m_boardArea;
+    QSize m_pictureSize;
+    QTimer *m_asideCheck;
     QTimer *m_placeCheck;
     std::optional<QPoint> m_pendingCorner; // where the frame goes once it is known
     int m_placeTicks = 0;

@@ -47,6 +47,8 @@ private slots:
     void linkClickOpensAddressAndKeepsBoxOpen_data();
     void linkClickOpensAddressAndKeepsBoxOpen();
     void pressDraggedOffLinkOpensNothing();
+    void addressShownWhereNoProgramOpensIt_data();
+    void addressShownWhereNoProgramOpensIt();
     void closingWays_data();
     void closingWays();
     void textsFit();
@@ -109,12 +111,61 @@ void TestAboutDialog::linkClickOpensAddressAndKeepsBoxOpen() {
     bool stillOpen = false;
     whenModal([&](QDialog *d) {
         QTest::mouseClick(labelOf(d, link), Qt::LeftButton);
+        // The address goes out once the click's handler has returned.
+        (void)QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 2000);
         stillOpen = d->isVisible();
         d->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
     });
     dialog.showAbout();
     QVERIFY(stillOpen);
     QCOMPARE(catcher.opened, QList<QUrl>{address});
+}
+
+void TestAboutDialog::addressShownWhereNoProgramOpensIt_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("home page") << QStringLiteral("homePageLink") << QStringLiteral("https")
+                               << QStringLiteral("https://www.marvane.example/tilewright");
+    QTest::newRow("e-mail") << QStringLiteral("emailLink") << QStringLiteral("mailto")
+                            << QStringLiteral("contact@marvane.example");
+}
+
+// Regression: with no browser or mail program the links did nothing at all. A handler that
+// refuses the address stands in for a desktop without the program.
+void TestAboutDialog::addressShownWhereNoProgramOpensIt() {
+    QFETCH(QString, link);
+    QFETCH(QString, scheme);
+    QFETCH(QString, address);
+    QDesktopServices::unsetUrlHandler(scheme);
+    const auto restore =
+        qScopeGuard([&] { QDesktopServices::setUrlHandler(scheme, &catcher, "open"); });
+    if (QDesktopServices::openUrl(QUrl(QStringLiteral("%1:probe").arg(scheme))))
+        QSKIP("this platform opens addresses: no failure to show");
+    AboutDialog dialog;
+    QString shown;
+    Qt::TextInteractionFlags flags;
+    bool aboutStillOpen = false;
+    whenModal([&](QDialog *about) {
+        // The box comes once the click's handler has returned, before this answer looks.
+        QTest::mouseClick(labelOf(about, link), Qt::LeftButton);
+        whenModal([&](QDialog *box) {
+            if (box->objectName() == QLatin1String("addressBox")) {
+                const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                shown = label->text();
+                flags = label->textInteractionFlags();
+            }
+            box->close();
+        });
+        (void)QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000);
+        aboutStillOpen = about->isVisible();
+        about->close();
+    });
+    dialog.showAbout();
+    QVERIFY2(shown.endsWith(QLatin1Char('\n') + address), qPrintable(shown));
+    QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
+    QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
+    QVERIFY(aboutStillOpen);
 }
 
 void TestAboutDialog::pressDraggedOffLinkOpensNothing() {

@@ -125,8 +125,11 @@ private slots:
     void unloadEmptiesView();
     void slideRepaintsOnlySlidCells_data();
     void slideRepaintsOnlySlidCells();
-    void fitShowsWholeBoardScaledDown_data();
-    void fitShowsWholeBoardScaledDown();
+    void fitShowsWholeBoardAsLargeAsItFits_data();
+    void fitShowsWholeBoardAsLargeAsItFits();
+    void fittedNumbersDrawnAtTheirSize_data();
+    void fittedNumbersDrawnAtTheirSize();
+    void bigPhotoFittedFromItsReduction();
     void fitOffShowsPixelForPixelAgain();
     void fittedViewFollowsTheBoard();
     void fittedMarginsHitNothing_data();
@@ -298,7 +301,7 @@ void TestBoardView::slideRepaintsOnlySlidCells() {
     QVERIFY(!shownBoard(*m_view).contains('?'));
 }
 
-void TestBoardView::fitShowsWholeBoardScaledDown_data() {
+void TestBoardView::fitShowsWholeBoardAsLargeAsItFits_data() {
     QTest::addColumn<QSize>("piece");
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
@@ -311,17 +314,25 @@ void TestBoardView::fitShowsWholeBoardScaledDown_data() {
         << QSize(100, 300) << 3 << 4 << QSize(400, 300) << 0.25 << QSize(25, 75);
     QTest::newRow("uneven scale, 5 x 3")
         << QSize(97, 61) << 5 << 3 << QSize(301, 500) << 301 / 485.0 << QSize(60, 37);
-    QTest::newRow("smaller than the area: never scaled up")
-        << QSize(50, 25) << 4 << 4 << QSize(400, 300) << 1.0 << QSize(50, 25);
+    QTest::newRow("smaller than the area: scaled up")
+        << QSize(50, 25) << 4 << 4 << QSize(400, 300) << 2.0 << QSize(100, 50);
     QTest::newRow("just as large as the area")
         << QSize(100, 75) << 4 << 4 << QSize(400, 300) << 1.0 << QSize(100, 75);
     QTest::newRow("a strip of an area")
         << QSize(300, 225) << 4 << 4 << QSize(590, 10) << 10 / 900.0 << QSize(3, 2);
+    // Regression: maximised, a small board stayed at its own size in a corner of the window.
+    QTest::newRow("uneven enlargement, 5 x 3")
+        << QSize(37, 23) << 5 << 3 << QSize(600, 400) << 600 / 185.0 << QSize(120, 74);
+    QTest::newRow("1200 x 900 in a maximised window")
+        << QSize(300, 225) << 4 << 4 << QSize(1350, 680) << 680 / 900.0 << QSize(226, 170);
+    QTest::newRow("small tall picture in a wide window")
+        << QSize(20, 60) << 3 << 4 << QSize(1000, 480) << 2.0 << QSize(40, 120);
 }
 
-// Fitted, the whole board shows inside the view, scaled down only, its proportions kept, centred,
-// each face with its raised edge one pixel wide, and the window's background around it.
-void TestBoardView::fitShowsWholeBoardScaledDown() {
+// Fitted, the whole board shows inside the view as large as it fits, larger or smaller than its
+// pixels, its proportions kept, centred, each face with its raised edge one pixel wide, and the
+// window's background around it; a click on a cell's centre moves the piece standing there.
+void TestBoardView::fitShowsWholeBoardAsLargeAsItFits() {
     QFETCH(QSize, piece);
     QFETCH(int, columns);
     QFETCH(int, rows);
@@ -348,6 +359,89 @@ void TestBoardView::fitShowsWholeBoardScaledDown() {
     const QColor window = m_view->palette().window().color();
     QPainter(&around).fillRect(QRect(origin, boardSize), window);
     QVERIFY(allOneColour(around, window.rgb()));
+
+    // The click at the centre of the cell beside the blank moves the piece shown there.
+    m_session->startGame();
+    const Cell blank = board.position(board.blankHome());
+    const Cell beside{blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y};
+    const Cell moving = board.rules().pieceAt(beside).value();
+    clickAt(*m_view, m_view->cellRect(beside).center());
+    QCOMPARE(board.position(moving), blank);
+    QCOMPARE(board.position(board.blankHome()), beside);
+}
+
+void TestBoardView::fittedNumbersDrawnAtTheirSize_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("cell"); // one square, in pixels
+    // 7 x 4 squares of 50: 350 x 200.
+    QTest::newRow("half") << QSize(175, 130) << 25;
+    QTest::newRow("a little smaller") << QSize(300, 300) << 42;
+    QTest::newRow("as large") << QSize(350, 200) << 50;
+    QTest::newRow("a little larger") << QSize(500, 500) << 71;
+    QTest::newRow("twice, by the height") << QSize(900, 400) << 100;
+    // Regression: maximised at 1366 x 768, the board stayed 350 x 200.
+    QTest::newRow("maximised on 1366 x 768") << QSize(1350, 676) << 169;
+}
+
+// The numbered tiles fitted to any area are drawn again at the size they show: the same squares,
+// colours and digits as the board's own at 50 pixels, edges one pixel wide, centred; a click at a
+// cell's centre slides the piece standing there, by keys too.
+void TestBoardView::fittedNumbersDrawnAtTheirSize() {
+    QFETCH(QSize, area);
+    QFETCH(int, cell);
+    if (m_view->devicePixelRatioF() != 1)
+        QSKIP("whole pixels per unit only at a pixel density of 1");
+    Board &board = *m_board;
+    board.setBlankColour(qRgb(0, 255, 0));
+    board.loadNumbered(7, 4);
+    board.reset();
+    m_view->setFitToWindow(true);
+    m_view->resize(area);
+    const QPoint origin((area.width() - 7 * cell) / 2, (area.height() - 4 * cell) / 2);
+    const QImage shown = shownImage(*m_view);
+    const QImage afresh = Board::numberedGrid(7, 4, QSize(cell, cell));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const QByteArray where = QStringLiteral("square %1,%2").arg(x).arg(y).toLatin1();
+            const QRect square(origin + QPoint(x * cell, y * cell), QSize(cell, cell));
+            QVERIFY2(m_view->cellRect({x, y}) == square, where);
+            if (Cell{x, y} == board.blankHome())
+                QVERIFY2(allOneColour(shown.copy(square), qRgb(0, 255, 0)), where);
+            else
+                QVERIFY2(shown.copy(square) == expectedFace(afresh, {x, y}, cell, cell), where);
+        }
+
+    m_session->startGame();
+    // A click on the centre of the cell above the blank, then of the one at its row's start.
+    for (const Cell target : {Cell{6, 2}, Cell{0, 2}}) {
+        const Cell piece = board.rules().pieceAt(target).value();
+        const Cell blank = board.position(board.blankHome());
+        clickAt(*m_view, m_view->cellRect(target).center());
+        QCOMPARE(board.position(board.blankHome()), target);
+        // Down into the blank's cell, or one cell along the row toward it.
+        const Cell expected = target.x == blank.x ? blank : Cell{target.x + 1, target.y};
+        QCOMPARE(board.position(piece), expected);
+    }
+    // The keys slide through the same scale: End takes the blank back to the row's end.
+    QVERIFY(pressKey(*m_view, Qt::Key_End));
+    QCOMPARE(board.position(board.blankHome()), (Cell{6, 2}));
+}
+
+// A photo larger than the screen is fitted from its pieces reduced once: a new size scales the
+// reduction, and shows the same as a view that fits the photo for the first time.
+void TestBoardView::bigPhotoFittedFromItsReduction() {
+    Board &board = *m_board;
+    board.loadFromImage(flatPieces(4, 3, QSize(1500, 1000)), 4, 3);
+    board.scramble();
+    m_view->setFitToWindow(true);
+    for (const QSize area : {QSize(600, 300), QSize(900, 640), QSize(300, 300)}) {
+        m_view->resize(area);
+        QCOMPARE(shownFlatBoard(*m_view), boardText(board));
+        BoardView fresh(&board);
+        fresh.setFitToWindow(true);
+        fresh.resize(area);
+        QVERIFY(shownImage(fresh) == shownImage(*m_view));
+    }
 }
 
 // Off again, the board shows pixel for pixel, as it did before the fit.

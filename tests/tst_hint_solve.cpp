@@ -137,16 +137,20 @@ private slots:
         QCOMPARE(taken, int(clicks.size()));
     }
 
-    void glowGoesOutAfterASecond() {
+    // Regression: the light lasted one second, easy to miss.
+    void glowGoesOutAfterThreeSeconds() {
         auto main = makeGame(3, 3, 21);
         QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
         main->hintAction->trigger();
         QVERIFY(found.wait(10000));
+        QElapsedTimer lit;
+        lit.start();
         QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
-        // Still lit half a second on: a light put out too soon ends this wait early.
+        // Still lit two seconds on: a light put out too soon ends this wait early.
         QVERIFY(!QTest::qWaitFor(
-            [&] { return main->boardView()->glowingCell() == SlideRules::unplaced; }, 500));
-        QTRY_COMPARE_WITH_TIMEOUT(main->boardView()->glowingCell(), SlideRules::unplaced, 2000);
+            [&] { return main->boardView()->glowingCell() == SlideRules::unplaced; }, 2000));
+        QTRY_COMPARE_WITH_TIMEOUT(main->boardView()->glowingCell(), SlideRules::unplaced, 4000);
+        QVERIFY(lit.elapsed() >= 2900);
         QCOMPARE(main->moveCount(), 0);
         QVERIFY(!main->clockRunning()); // the clock still waits for the first move
     }

@@ -42,7 +42,10 @@ bool activate(MainWindow &main) {
 
 // The window narrowed to 200 x 150, too small for the board, and laid out: the play area shows
 // its scroll bars, and so shrinks its viewport, one turn of the event loop after the resize.
+// That is narrower than the window's minimum, which keeps the menu bar and the status panels
+// whole: lifted here, so that the 4 x 4 board needs its scroll bars both ways.
 bool narrow(MainWindow &main) {
+    main.setMinimumSize(0, 0);
     main.resize(200, 150);
     const QScrollArea *area = main.playArea();
     return QTest::qWaitFor([area] {

@@ -621,16 +621,18 @@ private slots:
         main->showThumbnailAction->trigger();
         QVERIFY(main->showThumbnailAction->isChecked());
         QVERIFY(preview->isVisible());
-        QCOMPARE(preview->frameGeometry().size(), QSize(100, 100));
+        // Half the board's picture at most: less where the screen has not that much room clear
+        // of the board.
+        QVERIFY(preview->frameGeometry().width() <= 100);
+        QVERIFY(preview->frameGeometry().height() <= 100);
 
         openPicture(*main, path);
-        // Half the picture (within half the screen), frame included, its client area in the
-        // picture's proportions.
+        // Half the picture (within half the screen) at most, frame included, its client area
+        // in the picture's proportions.
         const QSize screen = main->screen()->availableGeometry().size();
         const QSize limit(std::min(641, screen.width()) / 2, std::min(481, screen.height()) / 2);
         const QSize outer = preview->frameGeometry().size();
         QVERIFY(outer.width() <= limit.width() && outer.height() <= limit.height());
-        QVERIFY(outer.width() == limit.width() || outer.height() == limit.height());
         QVERIFY(std::abs(preview->width() * 481 - preview->height() * 641) <= 641);
         chooseSize(*main, 3, 3, true);
         QVERIFY(preview->isVisible());

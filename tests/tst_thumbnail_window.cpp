@@ -195,33 +195,54 @@ void TestThumbnailWindow::placeBesideTheOwner_data() {
     QTest::addColumn<QSize>("outer");
     QTest::addColumn<QRect>("owner");
     QTest::addColumn<QRect>("menuBar");
-    QTest::addColumn<QPoint>("place");
-    QTest::newRow("room on the right") << QSize(100, 100) << QRect(300, 200, 600, 450)
-                                       << QRect(304, 230, 592, 20) << QPoint(900, 200);
-    QTest::newRow("room on the left only") << QSize(200, 100) << QRect(700, 200, 500, 450)
-                                           << QRect(704, 230, 492, 20) << QPoint(500, 200);
+    QTest::addColumn<QRect>("board");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("room on the right")
+        << QSize(100, 100) << QRect(300, 200, 600, 450) << QRect(304, 230, 592, 20)
+        << QRect(308, 258, 300, 300) << QRect(900, 200, 100, 100);
+    QTest::newRow("room on the left only")
+        << QSize(200, 100) << QRect(700, 200, 500, 450) << QRect(704, 230, 492, 20)
+        << QRect(708, 258, 300, 300) << QRect(500, 200, 200, 100);
     QTest::newRow("right side, pushed up from the bottom")
         << QSize(300, 400) << QRect(100, 800, 600, 200) << QRect(104, 830, 592, 20)
-        << QPoint(700, 624);
-    QTest::newRow("no room beside: under the menu bar")
+        << QRect(108, 858, 200, 100) << QRect(700, 624, 300, 400);
+    QTest::newRow("room below only")
+        << QSize(400, 300) << QRect(0, 0, 1280, 500) << QRect(4, 24, 1272, 22)
+        << QRect(8, 56, 1000, 400) << QRect(0, 500, 400, 300);
+    // 337 of 640 pixels: a little more than half the size, beside the owner still.
+    QTest::newRow("room for half the size beside")
+        << QSize(640, 450) << QRect(337, 150, 606, 800) << QRect(341, 175, 598, 22)
+        << QRect(349, 205, 400, 300) << QRect(943, 150, 337, 236);
+    QTest::newRow("more room below than beside")
         << QSize(640, 450) << QRect(337, 286, 606, 452) << QRect(341, 311, 598, 22)
-        << QPoint(640, 333);
-    QTest::newRow("no room beside or below: above the menu bar")
-        << QSize(640, 500) << QRect(100, 600, 1100, 400) << QRect(104, 630, 1092, 22)
-        << QPoint(640, 130);
+        << QRect(349, 341, 400, 300) << QRect(337, 738, 406, 286);
+    // Maximised: the corner with the most room clear of the board and the menu bar, as large
+    // as that room allows; of the two bottom corners, equally far, the first looked at.
+    QTest::newRow("maximised, board centred")
+        << QSize(640, 480) << QRect(0, 0, 1280, 1024) << QRect(4, 24, 1272, 22)
+        << QRect(100, 60, 1080, 900) << QRect(1180, 949, 100, 75);
+    QTest::newRow("maximised, board at the left: the farthest corner")
+        << QSize(400, 300) << QRect(0, 0, 1280, 1024) << QRect() << QRect(0, 50, 600, 851)
+        << QRect(880, 724, 400, 300);
 }
 
+// Regression: with no room beside the main window, the thumbnail went over the main window
+// under its menu bar and hid part of the board.
 void TestThumbnailWindow::placeBesideTheOwner() {
     QFETCH(QSize, outer);
     QFETCH(QRect, owner);
     QFETCH(QRect, menuBar);
-    QFETCH(QPoint, place);
+    QFETCH(QRect, board);
+    QFETCH(QRect, place);
     const QRect screen(0, 0, 1280, 1024);
-    const QPoint got = ThumbnailWindow::placeBeside(outer, owner, menuBar, screen);
-    QCOMPARE(got, place);
-    const QRect placed(got, outer);
+    const QRect placed = ThumbnailWindow::placeFor(outer, owner, board, menuBar, screen);
+    QCOMPARE(placed, place);
     QVERIFY(screen.contains(placed));
     QVERIFY(!placed.intersects(menuBar));
+    QVERIFY(!placed.intersects(board));
+    QVERIFY(sameProportions(placed.size(), outer));
+    // At most a quarter of the screen's area.
+    QVERIFY(qint64(placed.width()) * placed.height() <= qint64(screen.width()) * screen.height() / 4);
 }
 
 void TestThumbnailWindow::shownBesideItsOwnerClearOfTheMenuBar() {
