@@ -2,6 +2,7 @@
 
 #include "Strings.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QPainter>
@@ -27,8 +28,24 @@ QPoint keptWithin(QPoint corner, QSize outer, const QRect &area) {
 
 } // namespace
 
+namespace {
+
+// A screen reader reads the thumbnail as the picture it is, not as an empty pane.
+QAccessibleInterface *pictureFactory(const QString &className, QObject *object) {
+    if (className == QLatin1String("FittedImage") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 FittedImage::FittedImage(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool installed = [] {
+        QAccessible::installFactory(pictureFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 // The picture's proportions in the largest size the area holds, in device pixels.
@@ -109,6 +126,7 @@ ThumbnailWindow::ThumbnailWindow(QWidget *parent)
 
 void ThumbnailWindow::loadTexts() {
     setWindowTitle(text(sThumbnailTitle));
+    m_image->setAccessibleName(tr("The puzzle's whole picture"));
 }
 
 QSize ThumbnailWindow::outerLimit(QSize picture, QSize available) {
