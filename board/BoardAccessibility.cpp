@@ -170,8 +170,15 @@ QString BoardAccessibleCell::text(QAccessible::Text t) const {
     switch (t) {
     case QAccessible::Name:
         return BoardAnnouncer::cellName(*m_view->board(), m_cell);
-    case QAccessible::Description:
-        return BoardAnnouncer::cellDescription(*m_view->board(), m_cell);
+    case QAccessible::Description: {
+        const Board &board = *m_view->board();
+        const QString home = BoardAnnouncer::cellDescription(board, m_cell);
+        // The keyboard plays around the empty cell and the reader's focus stays on it: it tells
+        // the last turn too, so a reader that speaks the focused cell speaks each move.
+        if (blankCell(board) != m_cell || m_view->accessibleDescription().isEmpty())
+            return home;
+        return home + QStringLiteral(". ") + m_view->accessibleDescription();
+    }
     default:
         return {};
     }
@@ -307,10 +314,6 @@ void BoardAnnouncer::announce(const QString &event) {
     scheduleTell();
 }
 
-QString BoardAnnouncer::description() const {
-    return m_view->accessibleDescription();
-}
-
 QString BoardAnnouncer::status() const {
     const QString moves = m_moves == 1 ? BoardAccessibleCell::tr("1 move")
                                        : BoardAccessibleCell::tr("%1 moves").arg(m_moves);
@@ -365,8 +368,8 @@ void BoardAnnouncer::rememberNames() {
             m_names.push_back(cellName(*m_board, {x, y}));
 }
 
-// Once a turn: the grid anew or the names that changed, then the blank's cell in focus, then the
-// description, so a screen reader that reads the focused cell already reads the new board.
+// Once a turn: the grid anew or the names that changed, then the description, then the blank's
+// cell in focus, so a screen reader that reads the focused cell already reads the new board.
 void BoardAnnouncer::tell() {
     m_tellPending = false;
     // Told whether or not a reader listens: QAccessible drops what nobody asked for, and a
@@ -402,6 +405,31 @@ void BoardAnnouncer::tell() {
 
     const Cell blank = loaded ? blankCell(*m_board) : SlideRules::unplaced;
     const bool placed = loaded && m_board->rules().contains(blank);
+    const bool tellTurn = !m_events.isEmpty() || m_statusChanged;
+    if (tellTurn) {
+        QStringList parts = m_events;
+        m_events.clear();
+        m_statusChanged = false;
+        for (QString &part : parts)
+            if (!part.endsWith(QLatin1Char('.')) && !part.endsWith(QLatin1Char('!')))
+                part += QLatin1Char('.');
+        parts << status();
+        const QString told = parts.join(QLatin1Char(' '));
+        if (told != m_view->accessibleDescription()) {
+            m_view->setAccessibleDescription(told);
+        } else {
+            // The same words again are told again: two equal moves in a row are two moves.
+            QAccessibleEvent again(m_view, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&again);
+        }
+        // The empty cell repeats the turn: a reader speaks what changes on the focused cell.
+        if (placed) {
+            QAccessibleEvent onBlank(m_view, QAccessible::DescriptionChanged);
+            onBlank.setChild(cellIndex(*m_board, blank));
+            QAccessible::updateAccessibility(&onBlank);
+        }
+    }
+    // Last, so the reader that follows the focus reads the new board and the turn on the cell.
     if (placed && m_view->hasFocus() && (m_focusPending || blank != m_focused)) {
         m_focused = blank;
         QAccessibleEvent focus(m_view, QAccessible::Focus);
@@ -409,23 +437,4 @@ void BoardAnnouncer::tell() {
         QAccessible::updateAccessibility(&focus);
     }
     m_focusPending = false;
-
-    if (m_events.isEmpty() && !m_statusChanged)
-        return;
-    QStringList parts = m_events;
-    m_events.clear();
-    m_statusChanged = false;
-    for (QString &part : parts)
-        if (!part.endsWith(QLatin1Char('.')) && !part.endsWith(QLatin1Char('!')))
-            part += QLatin1Char('.');
-    parts << status();
-    const QString told = parts.join(QLatin1Char(' '));
-    if (told != m_view->accessibleDescription()) {
-        m_view->setAccessibleDescription(told);
-    } else {
-        // The same words again are told again: two equal moves in a row are two moves.
-        QAccessibleEvent again(m_view, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&again);
-    }
-    emit this->told(told);
 }

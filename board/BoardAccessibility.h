@@ -137,12 +137,6 @@ public:
     void setMoves(int moves);
     // Something that happened this turn, told after whatever slid ("Solved in 12 moves").
     void announce(const QString &event);
-    // The last description told, events and counts together.
-    QString description() const;
-
-signals:
-    // The description has just been told to assistive technology.
-    void told(const QString &description);
 
 private:
     void cellsChanged(const QRect &cells);

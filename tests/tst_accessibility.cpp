@@ -207,7 +207,10 @@ private slots:
             QCOMPARE(table->tableInterface()->cellAt(i / 5, i % 5), cell);
             QCOMPARE(cell->text(QAccessible::Name),
                      i == 14 ? QStringLiteral("empty") : QString::number(i + 1));
-            QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("home"));
+            // The empty cell tells the last turn after whether it is home.
+            QVERIFY2(cell->text(QAccessible::Description) == QStringLiteral("home") ||
+                         (i == 14 && cell->text(QAccessible::Description).startsWith("home. ")),
+                     qPrintable(cell->text(QAccessible::Description)));
             // The screen reader's pointer finds each cell where it is drawn.
             const QRect where = cell->rect();
             QCOMPARE(table->childAt(where.center().x(), where.center().y()), cell);
@@ -238,8 +241,8 @@ private slots:
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x) {
                 const bool home = shown.board.rules().pieceAt({x, y}) == Cell{x, y};
-                QCOMPARE(table->tableInterface()->cellAt(y, x)->text(QAccessible::Description),
-                         home ? QStringLiteral("home") : QStringLiteral("not home"));
+                QVERIFY(table->tableInterface()->cellAt(y, x)->text(QAccessible::Description)
+                            .startsWith(home ? QStringLiteral("home") : QStringLiteral("not home")));
             }
     }
 
@@ -343,9 +346,11 @@ private slots:
         QCOMPARE(tableTold.size(), 1);
         QVERIFY2(tableTold.first().description.startsWith(told),
                  qPrintable(tableTold.first().description));
-        // The focus comes after the names, the description last, so what is read is current.
-        QCOMPARE(heard().last().type, QAccessible::DescriptionChanged);
-        QCOMPARE(heard().last().child, -1);
+        // The empty cell tells the move too, and takes the focus last, so what the reader reads
+        // on it is current.
+        QCOMPARE(heard().last().type, QAccessible::Focus);
+        const QString onBlank = table->child(focus.first().child)->text(QAccessible::Description);
+        QVERIFY2(onBlank.startsWith(QStringLiteral("not home. ") + told), qPrintable(onBlank));
     }
 
     // The keyboard's focus coming to the board goes on to the blank's cell.
