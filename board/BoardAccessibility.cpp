@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -167,6 +168,9 @@ QAccessibleInterface *BoardAccessibleCell::parent() const {
 QString BoardAccessibleCell::text(QAccessible::Text t) const {
     if (!isValid())
         return {};
+    // A covered board (a paused game) is not to be studied, by ear either.
+    if (m_view->isCovered())
+        return t == QAccessible::Name ? tr("hidden") : QString();
     switch (t) {
     case QAccessible::Name:
         return BoardAnnouncer::cellName(*m_view->board(), m_cell);
@@ -365,7 +369,11 @@ void BoardAnnouncer::rememberNames() {
     m_names.reserve(std::size_t(m_board->columns() * m_board->rows()));
     for (int y = 0; y < m_board->rows(); ++y)
         for (int x = 0; x < m_board->columns(); ++x)
-            m_names.push_back(cellName(*m_board, {x, y}));
+            m_names.push_back(nameShown({x, y}));
+}
+
+QString BoardAnnouncer::nameShown(Cell cell) const {
+    return m_view->isCovered() ? BoardAccessibleCell::tr("hidden") : cellName(*m_board, cell);
 }
 
 // Once a turn: the grid anew or the names that changed, then the description, then the blank's
@@ -375,20 +383,25 @@ void BoardAnnouncer::tell() {
     // Told whether or not a reader listens: QAccessible drops what nobody asked for, and a
     // handler installed in its place (the tests) hears it all.
     const bool loaded = m_board && m_board->isLoaded();
-    if (m_layoutChanged) {
-        m_layoutChanged = false;
+    const bool newGrid = std::exchange(m_layoutChanged, false);
+    if (newGrid) {
         rememberNames();
         m_focused = SlideRules::unplaced;
         QAccessibleTableModelChangeEvent reset(m_view, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&reset);
-    } else if (loaded && !m_changed.isNull()) {
+    } else if (loaded && m_view->isCovered() != m_covered) {
+        // The cover came or went: every cell reads otherwise.
+        m_changed = QRect(0, 0, m_board->columns(), m_board->rows());
+    }
+    m_covered = m_view->isCovered();
+    if (!newGrid && loaded && !m_changed.isNull()) {
         const int columns = m_board->columns();
         const QRect cells = m_changed.intersected(QRect(0, 0, columns, m_board->rows()));
         if (m_names.size() != std::size_t(columns * m_board->rows()))
             rememberNames();
         for (int y = cells.top(); y <= cells.bottom(); ++y)
             for (int x = cells.left(); x <= cells.right(); ++x) {
-                QString name = cellName(*m_board, {x, y});
+                QString name = nameShown({x, y});
                 QString &was = m_names[std::size_t(y * columns + x)];
                 if (name == was)
                     continue;

@@ -145,6 +145,8 @@ private:
     void scheduleTell();
     void tell();
     void rememberNames();
+    // What the cell reads now: its name, or nothing of the board while it is covered.
+    QString nameShown(Cell cell) const;
     QString status() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -159,4 +161,5 @@ private:
     bool m_tellPending = false;
     bool m_statusChanged = true;
     bool m_layoutChanged = false;
+    bool m_covered = false;
 };

@@ -30,10 +30,15 @@ QPoint keptWithin(QPoint corner, QSize outer, const QRect &area) {
 
 namespace {
 
-// A screen reader reads the thumbnail as the picture it is, not as an empty pane.
+// A screen reader reads the thumbnail as a window of its own holding the picture it is, not as
+// an empty pane.
 QAccessibleInterface *pictureFactory(const QString &className, QObject *object) {
-    if (className == QLatin1String("FittedImage") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("FittedImage"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    if (className == QLatin1String("ThumbnailWindow"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 

@@ -420,16 +420,23 @@ private slots:
         startFromHome(*main);
         click(*main, 1, 2);
         QTRY_VERIFY(boardDescription(*main).contains("1 move."));
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(main->boardView());
+        const QString before = readBoard(table);
+        heard().clear();
         main->pauseAction->trigger();
         QTRY_VERIFY(boardDescription(*main).startsWith("Paused, the board is hidden. 1 move."));
+        // The covered board is not read either, and the reader hears that it changed.
+        QCOMPARE(readBoard(table), QStringLiteral("hidden hidden hidden / hidden hidden hidden / "
+                                                  "hidden hidden hidden"));
+        QCOMPARE(heardOf(QAccessible::NameChanged).size(), 9);
         main->pauseAction->trigger();
         QTRY_VERIFY(boardDescription(*main).startsWith("Playing on. 1 move."));
+        QCOMPARE(readBoard(table), before);
         main->newGameAction->trigger();
         QTRY_VERIFY(boardDescription(*main).startsWith("Every piece home, no game. 0 moves."));
         main->board()->setSeedSource([] { return 7u; });
         main->scrambleAction->trigger();
         QTRY_VERIFY(boardDescription(*main).startsWith("Scrambled, a new game. 0 moves."));
-        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(main->boardView());
         QCOMPARE(readBoard(table), numbersOn(*main->board()));
     }
 
@@ -488,8 +495,9 @@ private slots:
             QAccessible::queryAccessibleInterface(const_cast<FittedImage *>(w.thumbnail->image()));
         QCOMPARE(picture->role(), QAccessible::Graphic);
         QVERIFY(!picture->text(QAccessible::Name).isEmpty());
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.thumbnail)->text(QAccessible::Name),
-                 QStringLiteral("Thumbnail"));
+        QAccessibleInterface *thumbnail = QAccessible::queryAccessibleInterface(w.thumbnail);
+        QCOMPARE(thumbnail->role(), QAccessible::Window);
+        QCOMPARE(thumbnail->text(QAccessible::Name), QStringLiteral("Thumbnail"));
         // Each spin box of the grid size is named by its label, access key and all.
         for (const char *spin : {"columnsSpin", "rowsSpin"}) {
             QWidget *box = w.gridSize->findChild<QWidget *>(spin);
