@@ -4,6 +4,7 @@
 #include "AddressOpener.h"
 #include "AppPaths.h"
 #include "BestScoresWindow.h"
+#include "BoardNarration.h"
 #include "BoardView.h"
 #include "Commands.h"
 #include "GridSizeDialog.h"
@@ -238,6 +239,8 @@ void MainWindow::connectParts() {
     connect(m_session, &GameSession::countersChanged, this, &MainWindow::showStatus);
     connect(m_session, &GameSession::solved, m_scores, &ScoresFlow::finishSolvedGame);
     connect(m_session, &GameSession::scrambleAsked, this, &MainWindow::askScramble);
+    // What a screen reader hears of the game beside the slides themselves.
+    new BoardNarration(m_session, m_boardView, this);
     // The clock stands still while a window of the game's own is open over the board.
     m_session->setClockHold([this] {
         return QApplication::activeModalWidget() != nullptr || (m_help && m_help->isVisible());

@@ -71,6 +71,7 @@ PictureDialog::PictureDialog(QWidget *parent, const QString &startFolder)
     m_preview->setFixedSize(previewSide, previewSide);
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setFrameShape(QFrame::StyledPanel);
+    m_preview->setAccessibleName(tr("Preview of the chosen picture"));
     if (auto *Grid = qobject_cast<QGridLayout *>(layout()))
         Grid->addWidget(m_preview, 0, Grid->columnCount(), Grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);

@@ -1,6 +1,7 @@
 #include "SolverCommands.h"
 
 #include "Board.h"
+#include "BoardAccessibility.h"
 #include "BoardView.h"
 #include "GameAudio.h"
 #include "GameSession.h"
@@ -72,8 +73,14 @@ void SolverCommands::showHint() {
 
 void SolverCommands::onHintFound(int cell) {
     answered();
-    if (m_session->isPlaying())
-        m_view->glowCell({cell % m_board->columns(), cell / m_board->columns()});
+    if (!m_session->isPlaying())
+        return;
+    const Cell lit{cell % m_board->columns(), cell / m_board->columns()};
+    m_view->glowCell(lit);
+    // A player who cannot see the glow hears which piece it lights.
+    if (BoardAnnouncer *announcer = BoardAnnouncer::of(m_view))
+        announcer->announce(
+            tr("Hint: move %1").arg(BoardAnnouncer::cellName(*m_board, lit)));
 }
 
 // While the way home plays, the same command stops it.

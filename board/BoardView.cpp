@@ -1,5 +1,7 @@
 #include "BoardView.h"
 
+#include "BoardAccessibility.h"
+
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -61,6 +63,7 @@ BoardView::BoardView(Board *board, QWidget *parent)
     });
     connect(board, &Board::slid, this, &BoardView::startGlide);
     followLayout();
+    new BoardAnnouncer(this); // what a screen reader reads of the board, and when
 }
 
 // An empty board keeps the size of the last one, so the play area does not jump. A fitted view

@@ -67,6 +67,9 @@ GridSizeDialog::GridSizeDialog(QWidget *parent)
     m_rowsSpin = new NoTypingSpinBox(this);
     m_rowsSpin->setObjectName(QStringLiteral("rowsSpin"));
     m_rowsSpin->setGeometry(208, 104, 49, 22);
+    // A screen reader names each spin box by its label.
+    m_columnsLabel->setBuddy(m_columnsSpin);
+    m_rowsLabel->setBuddy(m_rowsSpin);
     for (QSpinBox *spin : {m_columnsSpin, m_rowsSpin}) {
         spin->setRange(minCount, maxCount);
         spin->setSingleStep(1);

@@ -44,6 +44,7 @@ HelpWindow::HelpWindow(const QString &helpFolder, QWidget *parent)
 
     m_browser = new HelpBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
+    m_browser->setAccessibleName(tr("Help page"));
     setCentralWidget(m_browser);
 
     auto *tools = new QToolBar(QStringLiteral("Navigation"), this);

@@ -2,6 +2,7 @@
 
 #include "Strings.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QPainter>
@@ -48,8 +49,29 @@ constexpr int smallestSide = 48;
 
 } // namespace
 
+namespace {
+
+// A screen reader reads the thumbnail as a window of its own holding the picture it is, not as
+// an empty pane.
+QAccessibleInterface *pictureFactory(const QString &className, QObject *object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("FittedImage"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    if (className == QLatin1String("ThumbnailWindow"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 FittedImage::FittedImage(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool installed = [] {
+        QAccessible::installFactory(pictureFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 // The picture's proportions in the largest size the area holds, in device pixels.
@@ -136,6 +158,7 @@ ThumbnailWindow::ThumbnailWindow(QWidget *parent)
 
 void ThumbnailWindow::loadTexts() {
     setWindowTitle(text(sThumbnailTitle));
+    m_image->setAccessibleName(tr("The puzzle's whole picture"));
 }
 
 QSize ThumbnailWindow::outerLimit(QSize picture, QSize available) {

@@ -15,6 +15,7 @@ class QTimer;
 // copy of the picture itself: only a reduction made once per picture, at most twice the size
 // it is first shown at, and the image of the size now shown, smoothed from that reduction.
 class FittedImage : public QWidget {
+    Q_OBJECT
 public:
     explicit FittedImage(QWidget *parent = nullptr);
     // Reduces the picture for an area of about shownSize (logical pixels).

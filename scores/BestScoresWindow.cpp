@@ -174,6 +174,9 @@ void BestScoresWindow::loadTexts() {
     setWindowTitle(text(sScoresTitle));
     m_movesGroup->setTitle(text(sScoresBestMoves));
     m_timesGroup->setTitle(text(sScoresBestTimes));
+    // A list is read by its group's caption; its lines by the column headers below.
+    m_movesList->setAccessibleName(m_movesGroup->title());
+    m_timesList->setAccessibleName(m_timesGroup->title());
     setHeaders(m_movesList,
                {sScoresMovesPuzzle, sScoresMovesType, sScoresMovesName, sScoresMovesMoves});
     setHeaders(m_timesList,

@@ -41,6 +41,7 @@ NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
     // Counted in the bytes the score file stores, not in characters: an accented letter may
     // take two of the 20.
     m_nameEdit->setValidator(new FixedFieldValidator(maxNameLength, m_nameEdit));
+    m_nameLabel->setBuddy(m_nameEdit); // the box's name for a screen reader
 
     m_okButton = new QPushButton(this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
