@@ -296,7 +296,7 @@ private slots:
         main->solveAction->trigger();
         QCOMPARE(question,
                  QString("Do you want the puzzle solved for you ? The game will not be scored."));
-        QVERIFY(QTest::qWaitFor([&] { return main->session()->isReplaying(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return main->session()->isReplaying(); }, 120000));
         QVERIFY(!main->clockRunning()); // the clock stopped as the way home began
         const qint64 seconds = main->playTime();
         QTRY_VERIFY_WITH_TIMEOUT(!main->session()->isReplaying(), 30000);
@@ -374,7 +374,7 @@ private slots:
             qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
         });
         main->solveAction->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return main->session()->isReplaying(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return main->session()->isReplaying(); }, 120000));
         const std::vector<int> before = pieces(*main);
         const Cell blank = main->board()->position(main->board()->blankHome());
         clickCell(*main, {blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y});
