@@ -70,7 +70,7 @@ constexpr std::int64_t decoderMemorySlack = 64 * 1024 * 1024;
 
 // The largest picture file opened: an uncompressed bitmap of the largest picture, four bytes a
 // pixel, with room for its headers.
-constexpr std::int64_t maxPictureFileBytes = maxPicturePixels * 4 + decoderMemorySlack;
+constexpr std::int64_t largestPictureFile = maxPicturePixels * 4 + decoderMemorySlack;
 
 // Qt's reader guard for the kinds it decodes for us, in MB: the same 200 megapixels at four
 // bytes a pixel.

@@ -24,7 +24,7 @@ void stopIfCancelled(const std::atomic<bool> *cancelled) {
 // it cannot be opened. A pipe or a device is refused before anything could wait on it.
 void openRegularFile(RegularFile &file, const QString &fileName) {
     const RegularFile::Status status =
-        file.open(QFile::encodeName(fileName).toStdString(), maxPictureFileBytes);
+        file.open(QFile::encodeName(fileName).toStdString(), largestPictureFile);
     switch (status) {
     case RegularFile::Status::Opened:
         break;

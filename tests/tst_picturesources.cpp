@@ -73,9 +73,11 @@ class TestPictureSources : public MainFixture {
                         box->accept();
                     }
                 },
-                20);
+                50);
         });
         main.openPictureAction->trigger();
+        // The picture decodes off the GUI thread; the board or the error box comes after.
+        QTRY_VERIFY(!main.openingPicture());
         // The answer for an error box that never came must give up before Error goes out of
         // scope, and before a later box that is not its own shows.
         QTRY_VERIFY(modalAnswersDone(answers));
@@ -251,18 +253,25 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("pictureGame"); // else the numbered tiles are being played
-        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray() << false;
+        QTest::addColumn<QString>("reason");   // the message's second line
+        const QString notAPicture("The file is not a picture of a kind the game knows (JPEG, "
+                                  "bitmap, PNG, GIF, WebP or TIFF).");
+        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray() << false
+                                   << "The file is empty.";
         QTest::newRow("garbage jpg")
-            << "garbage.jpg" << QByteArray("not a picture at all") << false;
+            << "garbage.jpg" << QByteArray("not a picture at all") << false << notAPicture;
         QTest::newRow("truncated jpg")
-            << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946") << false;
+            << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946") << false
+            << "The picture is damaged: the file is cut short.";
         QTest::newRow("icon") << "icon.ico"
                               << QByteArray::fromHex("000001000100101000000100200068040000")
-                              << false;
-        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf") << false;
-        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello") << false;
+                              << false << "Icons and metafiles cannot be made into a puzzle.";
+        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf") << false
+                                  << "Icons and metafiles cannot be made into a puzzle.";
+        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello") << false
+                                      << notAPicture;
         QTest::newRow("garbage jpg during a picture game")
-            << "garbage.jpg" << QByteArray("not a picture at all") << true;
+            << "garbage.jpg" << QByteArray("not a picture at all") << true << notAPicture;
     }
 
     // Regression: a file that could not be opened threw away the puzzle being played.
@@ -270,6 +279,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, pictureGame);
+        QFETCH(QString, reason);
         const QString path = writeBytes(name, bytes);
         auto main = makeWindow();
         if (pictureGame)
@@ -280,7 +290,8 @@ private slots:
 
         QString Error;
         open(*main, path, Error);
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(Error, QString("Unable to open the file %1\n%2")
+                            .arg(QDir::toNativeSeparators(path), reason));
         QVERIFY(m_sounds.contains("beep-error"));
         QVERIFY(main->board()->isLoaded());
         QVERIFY(GameState(*main) == before);
@@ -381,7 +392,9 @@ private slots:
             });
         });
         main->openPictureAction->trigger();
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QTRY_COMPARE(Error, QString("Unable to open the file %1\nThe file is not a picture of a "
+                                    "kind the game knows (JPEG, bitmap, PNG, GIF, WebP or TIFF).")
+                                .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(format, Qt::PlainText);
     }
 
@@ -490,8 +503,9 @@ private slots:
         QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(true, true));
         // The message waits until the drop is over.
         QCOMPARE(error, QString());
-        QTRY_COMPARE(error,
-                     QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QTRY_COMPARE(error, QString("Unable to open the file %1\nThe file is not a picture of a "
+                                    "kind the game knows (JPEG, bitmap, PNG, GIF, WebP or TIFF).")
+                                .arg(QDir::toNativeSeparators(path)));
         QVERIFY(m_sounds.contains("beep-error"));
         // The game being played goes on as it was.
         QVERIFY(main->board()->isLoaded());
