@@ -74,6 +74,9 @@ PictureDialog::PictureDialog(QWidget *parent, const QString &startFolder)
     if (auto *Grid = qobject_cast<QGridLayout *>(layout()))
         Grid->addWidget(m_preview, 0, Grid->columnCount(), Grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
+    // Previews decode one at a time: the one given up stops at its next read, and the next
+    // starts then.
+    m_decoder.setMaxThreadCount(1);
     fitColumns();
     // Room for the file list's columns beside the preview, within the screen.
     QSize size = sizeHint().expandedTo(QSize(960, 460));
@@ -124,15 +127,51 @@ QString PictureDialog::execute() {
     return selectedFiles().constFirst();
 }
 
+PictureDialog::~PictureDialog() {
+    if (m_cancelPreview)
+        m_cancelPreview->store(true);
+    m_decoder.waitForDone();
+}
+
 void PictureDialog::showPreview(const QString &fileName) {
     m_preview->clear();
-    if (!QFileInfo(fileName).isFile())
+    if (m_cancelPreview)
+        m_cancelPreview->store(true);
+    m_cancelPreview.reset();
+    const std::uint64_t serial = ++m_previews;
+    if (!QFileInfo(fileName).isFile()) {
+        m_previewPending = false;
+        emit previewShown();
         return;
+    }
+    m_previewPending = true;
+    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_cancelPreview = cancelled;
     // The game's own loader, with its checks and limits: a forged file is refused as quickly as
     // the game refuses it, and the preview never shows a picture the game would not open.
-    try {
-        const QImage preview = loadPicturePreview(fileName, previewSide);
+    m_decoder.start([this, serial, fileName, cancelled] {
+        if (cancelled->load())
+            return;
+        QImage preview;
+        try {
+            preview = loadPicturePreview(fileName, previewSide, cancelled.get());
+        } catch (const PictureError &) {
+        } catch (const std::bad_alloc &) {
+        }
+        if (cancelled->load())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, serial, preview] { previewDecoded(serial, preview); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureDialog::previewDecoded(std::uint64_t serial, const QImage &preview) {
+    if (serial != m_previews)
+        return; // a later selection took its place
+    m_previewPending = false;
+    m_cancelPreview.reset();
+    if (!preview.isNull())
         m_preview->setPixmap(QPixmap::fromImage(preview));
-    } catch (const PictureError &) {
-    }
+    emit previewShown();
 }

@@ -1,5 +1,6 @@
 // Drives the main window's picture commands headless: open, numbered tiles, size, colour and
 // thumbnail.
+#include "LargePictures.h"
 #include "MainFixture.h"
 #include "ThumbnailWindow.h"
 
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QWindow>
 
@@ -660,6 +662,111 @@ private slots:
         // Hidden, it stays hidden through a rebuild.
         main->numberedTilesAction->trigger();
         QVERIFY(!preview->isVisible());
+    }
+
+    void bigPictureOpensWithoutBlocking_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("196-megapixel PNG") << "large.png";
+        QTest::newRow("24-megapixel JPEG") << "large.jpg";
+    }
+
+    // A huge picture decodes off the GUI thread: the window says it is working and answers all
+    // along, its own work never holding the event loop 50 ms, and the board changes once.
+    void bigPictureOpensWithoutBlocking() {
+        QFETCH(QString, name);
+        QDir(programDir()).mkpath("Samples");
+        const QString path = programDir() + "Samples/" + name;
+        QVERIFY(name.endsWith(".png") ? forge::writeLargePng(path, 14000, 14000)
+                                      : forge::writeLargeJpeg(path, 6000, 4000));
+        auto main = makeWindow();
+        const QSize expected = name.endsWith(".png") ? QSize(14000, 14000) : QSize(6000, 4000);
+        LoopGapWatch watch;
+        QElapsedTimer timer;
+        timer.start();
+        main->openPictureFile(path);
+        QVERIFY(main->openingPicture());
+        QCOMPARE(main->statusBar()->currentMessage(), QString("Opening…"));
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QVERIFY(main->numberedTiles()); // nothing changes until the picture is whole
+        QTRY_VERIFY_WITH_TIMEOUT(!main->openingPicture(), 60000);
+        QCoreApplication::processEvents(); // the new board's first paint
+        const qint64 longest = watch.longest(), work = watch.longestWork();
+        qDebug("opened in %lld ms; the longest the window waited: %lld ms (%lld ms of its own "
+               "work)",
+               timer.elapsed(), longest, work);
+        QVERIFY(!main->numberedTiles());
+        QCOMPARE(main->board()->picture().size(), expected);
+        QCOMPARE(main->statusBar()->currentMessage(), QString());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Its own work never holds the loop 50 ms; the wall clock, which a loaded machine
+        // stretches, only has to show that nothing waited on the decode.
+        QVERIFY2(work <= 50, qPrintable(QString::number(work)));
+        QVERIFY2(longest <= 500, qPrintable(QString::number(longest)));
+    }
+
+    // What happens while a picture opens: a later open takes its place, a game dealt meanwhile
+    // is only abandoned when the player says so, and the window may close at any time.
+    void whileAPictureOpens_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("another picture opened") << "open";
+        QTest::newRow("the numbered tiles") << "numbered";
+        QTest::newRow("a game dealt, abandoned") << "deal";
+        QTest::newRow("a game dealt, kept") << "deal kept";
+        QTest::newRow("the window closed") << "close";
+    }
+
+    void whileAPictureOpens() {
+        QFETCH(QString, meanwhile);
+        QDir(programDir()).mkpath("Samples");
+        const QString large = programDir() + "Samples/large.jpg";
+        QVERIFY(forge::writeLargeJpeg(large, 6000, 4000));
+        const QString small = writePicture("Small.bmp", QSize(320, 240));
+        auto main = makeWindow();
+        main->openPictureFile(large);
+        QVERIFY(main->openingPicture());
+        if (meanwhile == "open") {
+            main->openPictureFile(small);
+        } else if (meanwhile == "numbered") {
+            main->numberedTilesAction->trigger();
+            QVERIFY(!main->openingPicture());
+            QVERIFY(!QGuiApplication::overrideCursor());
+        } else if (meanwhile.startsWith("deal")) {
+            if (meanwhile == "deal kept")
+                answerAbandonQuestion(false);
+            bool asked = false;
+            whenModal([&asked](QDialog *box) {
+                asked = box->objectName() == "askAbandon";
+                qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+            });
+            main->scrambleAction->trigger();
+            QVERIFY(main->session()->isPlaying());
+            QTRY_VERIFY_WITH_TIMEOUT(!main->openingPicture(), 60000);
+            QCoreApplication::processEvents();
+            if (meanwhile == "deal kept") {
+                QTRY_VERIFY(asked);
+                QVERIFY(main->session()->isPlaying());
+                QVERIFY(main->numberedTiles());
+            } else {
+                QCOMPARE(m_abandonAsked, 1);
+                QVERIFY(!main->numberedTiles());
+                QCOMPARE(main->board()->picture().size(), QSize(6000, 4000));
+            }
+            return;
+        } else if (meanwhile == "close") {
+            main->close();
+            main.reset(); // waits for the decode, whose picture goes nowhere
+            QVERIFY(!QGuiApplication::overrideCursor());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!main->openingPicture(), 60000);
+        QTest::qWait(300); // the earlier open's decode has ended meanwhile, if it ran on
+        if (meanwhile == "open")
+            QCOMPARE(main->board()->picture().size(), QSize(320, 240));
+        else
+            QVERIFY(main->numberedTiles());
+        QVERIFY(!main->openingPicture());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Regression: the picture dialog cut its Size, Type and Date columns (and their headers)
