@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <algorithm>
@@ -74,9 +75,6 @@ PictureDialog::PictureDialog(QWidget *parent, const QString &startFolder)
     if (auto *Grid = qobject_cast<QGridLayout *>(layout()))
         Grid->addWidget(m_preview, 0, Grid->columnCount(), Grid->rowCount(), 1);
     connect(this, &QFileDialog::currentChanged, this, &PictureDialog::showPreview);
-    // Previews decode one at a time: the one given up stops at its next read, and the next
-    // starts then.
-    m_decoder.setMaxThreadCount(1);
     fitColumns();
     // Room for the file list's columns beside the preview, within the screen.
     QSize size = sizeHint().expandedTo(QSize(960, 460));
@@ -130,8 +128,23 @@ QString PictureDialog::execute() {
 PictureDialog::~PictureDialog() {
     if (m_cancelPreview)
         m_cancelPreview->store(true);
-    m_decoder.waitForDone();
 }
+
+namespace {
+
+// Previews decode one at a time, for every dialog: the one given up stops at its next read (or,
+// for a JPEG, after its reduced decode), and the next starts then. Never destroyed, so that no
+// dialog or exit waits for a preview nobody wants any more.
+QThreadPool &previewDecoder() {
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
 
 void PictureDialog::showPreview(const QString &fileName) {
     m_preview->clear();
@@ -149,7 +162,11 @@ void PictureDialog::showPreview(const QString &fileName) {
     m_cancelPreview = cancelled;
     // The game's own loader, with its checks and limits: a forged file is refused as quickly as
     // the game refuses it, and the preview never shows a picture the game would not open.
-    m_decoder.start([this, serial, fileName, cancelled] {
+    const std::shared_ptr<PreviewRelay> relay(new PreviewRelay,
+                                              [](PreviewRelay *gone) { gone->deleteLater(); });
+    connect(relay.get(), &PreviewRelay::decoded, this, &PictureDialog::previewDecoded,
+            Qt::QueuedConnection);
+    previewDecoder().start([relay, serial, fileName, cancelled] {
         if (cancelled->load())
             return;
         QImage preview;
@@ -158,11 +175,8 @@ void PictureDialog::showPreview(const QString &fileName) {
         } catch (const PictureError &) {
         } catch (const std::bad_alloc &) {
         }
-        if (cancelled->load())
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, serial, preview] { previewDecoded(serial, preview); },
-            Qt::QueuedConnection);
+        if (!cancelled->load())
+            emit relay->decoded(serial, preview);
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QImage>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cstdint>
@@ -10,6 +9,15 @@
 
 class QLabel;
 class QTreeView;
+
+// Brings a preview back from its worker thread. It lives on the GUI thread and outlives the
+// dialog as long as a worker holds it, so a dialog closed meanwhile is never waited for nor
+// called: its connection simply ends with it.
+class PreviewRelay : public QObject {
+    Q_OBJECT
+signals:
+    void decoded(std::uint64_t serial, const QImage &preview);
+};
 
 // The picture open dialog: Qt's own file dialog with a preview of the selected picture beside
 // the file list. The preview is decoded on a worker thread at about its own size, with the same
@@ -19,7 +27,7 @@ class PictureDialog : public QFileDialog {
     Q_OBJECT
 public:
     PictureDialog(QWidget *parent, const QString &startFolder);
-    // Gives up the preview under way and waits for its worker.
+    // Gives up the preview under way, without waiting for it: the open chosen starts at once.
     ~PictureDialog() override;
     // Whether a preview is being decoded (the tests wait for it).
     bool previewPending() const { return m_previewPending; }
@@ -40,7 +48,6 @@ private:
     void showPreview(const QString &fileName);
     void previewDecoded(std::uint64_t serial, const QImage &preview);
     QLabel *m_preview;
-    QThreadPool m_decoder;
     std::shared_ptr<std::atomic<bool>> m_cancelPreview;
     std::uint64_t m_previews = 0;
     bool m_previewPending = false;
