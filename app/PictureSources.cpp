@@ -133,9 +133,9 @@ void PictureSources::openPictureFile(const QString &fileName) {
         } catch (const PictureError &error) {
             decoded->error = error;
         } catch (const std::bad_alloc &) {
-            decoded->error = PictureError(PictureError::Reason::NoMemory,
-                                          QStringLiteral("Out of memory decoding \"%1\".")
-                                              .arg(fileName));
+            decoded->error =
+                PictureError(PictureError::Reason::NoMemory,
+                             QStringLiteral("Out of memory decoding \"%1\".").arg(fileName));
         }
         // Queued to this object: dropped if it is gone by then (its destructor waits for us).
         QMetaObject::invokeMethod(

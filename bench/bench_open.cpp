@@ -22,11 +22,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageWriter>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -287,8 +287,8 @@ public:
         answer.setInterval(10);
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto *dialog = QApplication::activeModalWidget();
-            auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-                                : nullptr;
+            auto *name =
+                dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
             if (!name || typed)
                 return;
             answer.stop();

@@ -17,7 +17,8 @@ using Reason = PictureError::Reason;
 
 void stopIfCancelled(const std::atomic<bool> *cancelled) {
     if (cancelled && cancelled->load(std::memory_order_relaxed))
-        throw PictureError(Reason::Cancelled, QStringLiteral("The picture was not wanted any more."));
+        throw PictureError(Reason::Cancelled,
+                           QStringLiteral("The picture was not wanted any more."));
 }
 
 // Opens the file for the decoders: a regular file, readable and not empty; otherwise the reason
@@ -40,14 +41,15 @@ void openRegularFile(RegularFile &file, const QString &fileName) {
                                           "opens: it would take too much memory.")
                                .arg(fileName));
     case RegularFile::Status::CannotRead:
-        throw PictureError(Reason::CannotRead,
-                           QStringLiteral("The file \"%1\" cannot be read: %2.")
-                               .arg(fileName, QString::fromLocal8Bit(std::strerror(
-                                                  file.errorNumber()))))
+        throw PictureError(
+            Reason::CannotRead,
+            QStringLiteral("The file \"%1\" cannot be read: %2.")
+                .arg(fileName, QString::fromLocal8Bit(std::strerror(file.errorNumber()))))
             .withSystemError(file.errorNumber());
     }
     if (file.size() == 0)
-        throw PictureError(Reason::Empty, QStringLiteral("The file \"%1\" is empty.").arg(fileName));
+        throw PictureError(Reason::Empty,
+                           QStringLiteral("The file \"%1\" is empty.").arg(fileName));
 }
 
 // The open file as a device for the checks and Qt's readers. A read after the caller has given
@@ -82,8 +84,8 @@ enum class Content { Jpeg, Bmp, Png, Gif, Webp, Tiff, IconOrMetafile, Unknown };
 
 Content contentOf(const QByteArray &head) {
     auto starts = [&head](const char *signature, int length, int at = 0) {
-        return head.size() >= at + length && std::memcmp(head.constData() + at, signature,
-                                                         std::size_t(length)) == 0;
+        return head.size() >= at + length &&
+               std::memcmp(head.constData() + at, signature, std::size_t(length)) == 0;
     };
     if (starts("\xFF\xD8", 2))
         return Content::Jpeg;
@@ -167,9 +169,9 @@ QImage readBmp(QIODevice &device, const QString &fileName, QSize minimum, int pr
     if (check.tooLarge)
         throw tooLargeError(fileName, check.width, check.height);
     if (!check.fault.isEmpty())
-        throw PictureError(reasonOfFault(check.fault),
-                           QStringLiteral("The bitmap \"%1\" is refused: %2.")
-                               .arg(fileName, check.fault));
+        throw PictureError(
+            reasonOfFault(check.fault),
+            QStringLiteral("The bitmap \"%1\" is refused: %2.").arg(fileName, check.fault));
     if (check.width < minimum.width() || check.height < minimum.height())
         throw tooSmallError(fileName, check.width, check.height, minimum);
     stopIfCancelled(cancelled);
@@ -197,8 +199,8 @@ QImage readJpeg(RegularFile &file, const QString &fileName, QSize minimum, int p
 
 // PNG, GIF (its first frame), WebP and TIFF through Qt's plugins, the kind decided from the
 // content. A JPEG or a bitmap under one of these names still goes through our own checks.
-QImage readByContent(RegularFile &file, QIODevice &device, const QString &fileName,
-                     QSize minimum, int previewSide, const std::atomic<bool> *cancelled) {
+QImage readByContent(RegularFile &file, QIODevice &device, const QString &fileName, QSize minimum,
+                     int previewSide, const std::atomic<bool> *cancelled) {
     QByteArray format;
     {
         QImageReader probe(&device);
@@ -344,8 +346,7 @@ QList<PictureKind> pluginPictureKinds() {
     return kinds;
 }
 
-QImage loadPictureFile(const QString &fileName, QSize minimum,
-                       const std::atomic<bool> *cancelled) {
+QImage loadPictureFile(const QString &fileName, QSize minimum, const std::atomic<bool> *cancelled) {
     return load(fileName, minimum, 0, cancelled);
 }
 

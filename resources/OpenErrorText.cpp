@@ -14,7 +14,8 @@ QString OpenErrorText::cannotRead(int systemError) {
         return tr("You are not allowed to read this file.");
     if (systemError == 0)
         return tr("The file cannot be read.");
-    return tr("The file cannot be read: %1.").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+    return tr("The file cannot be read: %1.")
+        .arg(QString::fromLocal8Bit(std::strerror(systemError)));
 }
 
 QString OpenErrorText::notAFile(const QString &path) {
