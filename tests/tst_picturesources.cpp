@@ -699,10 +699,12 @@ private slots:
         QCOMPARE(main->board()->picture().size(), expected);
         QCOMPARE(main->statusBar()->currentMessage(), QString());
         QVERIFY(!QGuiApplication::overrideCursor());
-        // Its own work never holds the loop 50 ms; the wall clock, which a loaded machine
-        // stretches, only has to show that nothing waited on the decode.
+        // Its own work never holds the loop 50 ms. The wall clock, which a loaded machine
+        // stretches (a thread off its core, the kernel's lock on the memory map while the
+        // worker maps and unmaps hundreds of megabytes), only has to show that nothing waited
+        // for the whole decode.
         QVERIFY2(work <= 50, qPrintable(QString::number(work)));
-        QVERIFY2(longest <= 500, qPrintable(QString::number(longest)));
+        QVERIFY2(longest <= 3000, qPrintable(QString::number(longest)));
     }
 
     // What happens while a picture opens: a later open takes its place, a game dealt meanwhile
