@@ -115,6 +115,7 @@ MainWindow::~MainWindow() {
     // The game in progress first, while everything it is read from still stands.
     m_keeper->keepNow();
     saveSettings();
+    showOpening(false); // an open still under way is given up with the window
     // The settings first, then the music and the sound.
     m_audio.reset();
 }
@@ -249,6 +250,7 @@ void MainWindow::connectParts() {
     connect(m_board, &Board::slid, this, &MainWindow::followBlank);
     connect(m_pictures, &PictureSources::boardReplaced, this, &MainWindow::showNewBoard);
     connect(m_pictures, &PictureSources::boardReplaced, m_solver, &SolverCommands::prepare);
+    connect(m_pictures, &PictureSources::openingChanged, this, &MainWindow::showOpening);
     // The name given to a new best is kept at once, not only at exit: queued, so the dialog has
     // taken it as its last name when the settings are written.
     connect(m_windows.newBest, &QDialog::accepted, this, &MainWindow::saveSettings,
@@ -301,8 +303,28 @@ void MainWindow::showStatusTip(const QString &tip) {
     // A message hides the three panels until it is cleared; their texts stay current meanwhile.
     if (!shown.isEmpty())
         statusBar()->showMessage(shown);
+    else if (m_pictures->isOpening())
+        showOpening(true); // a menu's tip passed over it
     else
         statusBar()->clearMessage();
+}
+
+// While a picture decodes the window goes on answering; the cursor and the status bar say that
+// work is under way.
+void MainWindow::showOpening(bool opening) {
+    if (opening) {
+        statusBar()->showMessage(tr("Opening…"));
+        if (!m_busyCursor) {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            m_busyCursor = true;
+        }
+    } else {
+        statusBar()->clearMessage();
+        if (m_busyCursor) {
+            QGuiApplication::restoreOverrideCursor();
+            m_busyCursor = false;
+        }
+    }
 }
 
 // The first puzzle (the game kept from the last run, or the numbered tiles) and the sound start

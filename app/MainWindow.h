@@ -96,6 +96,8 @@ public:
     SolverAssistant *solverAssistant() const { return m_solver->assistant(); }
     // Whether Hint or Solve is waiting for the solver ("Thinking..." in the status bar).
     bool solverThinking() const { return m_solver->thinking(); }
+    // Whether a picture is being opened ("Opening..." in the status bar, a busy cursor).
+    bool openingPicture() const { return m_pictures->isOpening(); }
     // Keeps the unfinished game in GameFiles::savedGame and takes it up again at the next start.
     GameKeeper *gameKeeper() const { return m_keeper; }
 
@@ -139,6 +141,7 @@ private:
     void updateCommands();
     void showStatus();
     void showStatusTip(const QString &tip);
+    void showOpening(bool opening);
     void askScramble();
     void togglePause();
     // Asks "Abandon the game in progress?" while a game is played; true when it may go.
@@ -173,4 +176,5 @@ private:
     GameKeeper *m_keeper;
     OuterSize *m_outerSize = nullptr;
     bool m_firstShow = true;
+    bool m_busyCursor = false; // set while a picture opens
 };

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <algorithm>
@@ -125,15 +126,67 @@ QString PictureDialog::execute() {
     return selectedFiles().constFirst();
 }
 
+PictureDialog::~PictureDialog() {
+    if (m_cancelPreview)
+        m_cancelPreview->store(true);
+}
+
+namespace {
+
+// Previews decode one at a time, for every dialog: the one given up stops at its next read (or,
+// for a JPEG, after its reduced decode), and the next starts then. Never destroyed, so that no
+// dialog or exit waits for a preview nobody wants any more.
+QThreadPool &previewDecoder() {
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 void PictureDialog::showPreview(const QString &fileName) {
     m_preview->clear();
-    if (!QFileInfo(fileName).isFile())
+    if (m_cancelPreview)
+        m_cancelPreview->store(true);
+    m_cancelPreview.reset();
+    const std::uint64_t serial = ++m_previews;
+    if (!QFileInfo(fileName).isFile()) {
+        m_previewPending = false;
+        emit previewShown();
         return;
+    }
+    m_previewPending = true;
+    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_cancelPreview = cancelled;
     // The game's own loader, with its checks and limits: a forged file is refused as quickly as
     // the game refuses it, and the preview never shows a picture the game would not open.
-    try {
-        const QImage preview = loadPicturePreview(fileName, previewSide);
+    const std::shared_ptr<PreviewRelay> relay(new PreviewRelay,
+                                              [](PreviewRelay *gone) { gone->deleteLater(); });
+    connect(relay.get(), &PreviewRelay::decoded, this, &PictureDialog::previewDecoded,
+            Qt::QueuedConnection);
+    previewDecoder().start([relay, serial, fileName, cancelled] {
+        if (cancelled->load())
+            return;
+        QImage preview;
+        try {
+            preview = loadPicturePreview(fileName, previewSide, cancelled.get());
+        } catch (const PictureError &) {
+        } catch (const std::bad_alloc &) {
+        }
+        if (!cancelled->load())
+            emit relay->decoded(serial, preview);
+    });
+}
+
+void PictureDialog::previewDecoded(std::uint64_t serial, const QImage &preview) {
+    if (serial != m_previews)
+        return; // a later selection took its place
+    m_previewPending = false;
+    m_cancelPreview.reset();
+    if (!preview.isNull())
         m_preview->setPixmap(QPixmap::fromImage(preview));
-    } catch (const PictureError &) {
-    }
+    emit previewShown();
 }

@@ -4,7 +4,9 @@
 #include "GameAudio.h"
 #include "GameSession.h"
 #include "GridSizeDialog.h"
+#include "OpenErrorText.h"
 #include "PictureDialog.h"
+#include "PictureLoader.h"
 #include "Strings.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,48 @@ QString droppedFile(const QMimeData *data) {
     return file.isFile() ? file.absoluteFilePath() : QString();
 }
 
+// Why a picture cannot be opened, in the player's words: the second line of the message.
+QString reasonLine(const PictureError &error, const QString &fileName) {
+    using Reason = PictureError::Reason;
+    switch (error.reason()) {
+    case Reason::Missing:
+        return OpenErrorText::missing();
+    case Reason::CannotRead:
+        return OpenErrorText::cannotRead(error.systemError());
+    case Reason::NotAFile:
+        return OpenErrorText::notAFile(fileName);
+    case Reason::Empty:
+        return OpenErrorText::empty();
+    case Reason::UnknownKind:
+        return PictureSources::tr("The file is not a picture of a kind the game knows (JPEG, "
+                                  "bitmap, PNG, GIF, WebP or TIFF).");
+    case Reason::UnusableKind:
+        return PictureSources::tr("Icons and metafiles cannot be made into a puzzle.");
+    case Reason::CutShort:
+        return PictureSources::tr("The picture is damaged: the file is cut short.");
+    case Reason::BadData:
+        return PictureSources::tr("The picture is damaged: its data is not valid.");
+    case Reason::TooLarge: {
+        const QSize size = error.size();
+        return PictureSources::tr("The picture is too large: %1 x %2 pixels are %3 megapixels, "
+                                  "and the game opens at most %4.")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(QString::number(double(size.width()) * size.height() / 1e6, 'f', 1))
+            .arg(maxPicturePixels / 1'000'000);
+    }
+    case Reason::TooSmall:
+        return text(sPictureTooSmall).arg(error.minimum().width()).arg(error.minimum().height());
+    case Reason::TooDemanding:
+        return PictureSources::tr("The picture would take too much memory or time to open.");
+    case Reason::NoMemory:
+        return PictureSources::tr("There is not enough memory to open the picture.");
+    case Reason::Cancelled:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 PictureSources::PictureSources(QWidget *window, Board *board, GameSession *session,
@@ -39,6 +83,13 @@ PictureSources::PictureSources(QWidget *window, Board *board, GameSession *sessi
     // A picture file dropped on the window opens as the new puzzle.
     m_window->setAcceptDrops(true);
     m_window->installEventFilter(this);
+    m_decoder.setMaxThreadCount(1);
+}
+
+PictureSources::~PictureSources() {
+    if (m_opening)
+        m_opening->cancelled->store(true);
+    m_decoder.waitForDone();
 }
 
 void PictureSources::setGrid(int columns, int rows) {
@@ -64,25 +115,71 @@ void PictureSources::openPicture() {
         openPictureFile(fileName);
 }
 
-// The board decodes the whole file before it changes anything, so a file that cannot be opened
-// leaves the game being played exactly as it was.
+// The picture is decoded on a worker thread, whole, before anything changes: the window answers
+// meanwhile, and a file that cannot be opened leaves the game being played exactly as it was.
 void PictureSources::openPictureFile(const QString &fileName) {
+    cancelOpening(); // the last choice wins
     if (!mayAbandonGame())
         return;
-    try {
-        m_board->loadFromFile(fileName, m_columns, m_rows);
-    } catch (const std::exception &) {
-        showError(QStringLiteral("unableToOpen"),
-                  text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)));
+    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_opening = Opening{++m_openings, fileName, m_columns, m_rows, m_session->hasGame(), cancelled};
+    const std::uint64_t serial = m_opening->serial;
+    const QSize grid(m_columns, m_rows);
+    emit openingChanged(true);
+    m_decoder.start([this, serial, fileName, grid, cancelled] {
+        auto decoded = std::make_shared<Decoded>();
+        try {
+            decoded->picture = loadPictureFile(fileName, grid, cancelled.get());
+        } catch (const PictureError &error) {
+            decoded->error = error;
+        } catch (const std::bad_alloc &) {
+            decoded->error =
+                PictureError(PictureError::Reason::NoMemory,
+                             QStringLiteral("Out of memory decoding \"%1\".").arg(fileName));
+        }
+        // Queued to this object: dropped if it is gone by then (its destructor waits for us).
+        QMetaObject::invokeMethod(
+            this, [this, serial, decoded] { finishOpening(serial, decoded); },
+            Qt::QueuedConnection);
+    });
+}
+
+void PictureSources::finishOpening(std::uint64_t serial, const std::shared_ptr<Decoded> &decoded) {
+    if (!m_opening || m_opening->serial != serial)
+        return; // given up: a later open or board took its place
+    const Opening opening = *std::exchange(m_opening, std::nullopt);
+    emit openingChanged(false);
+    if (decoded->error) {
+        showOpenError(opening.fileName, *decoded->error);
         return;
     }
-    emit pictureOpened(fileName);
+    // A game dealt while the picture was decoding was never agreed to be abandoned.
+    if (m_session->hasGame() && !opening.gameAgreed && !mayAbandonGame())
+        return;
+    try {
+        m_board->loadFromImage(decoded->picture, opening.columns, opening.rows);
+    } catch (const PictureError &error) {
+        showOpenError(opening.fileName, error);
+        return;
+    }
+    decoded->picture = QImage(); // the board holds the one copy
+    emit pictureOpened(opening.fileName);
+    setGrid(opening.columns, opening.rows);
     m_numberedTiles = false;
-    m_session->setPuzzle(fileName, m_columns, m_rows);
+    m_session->setPuzzle(opening.fileName, opening.columns, opening.rows);
     startNewBoard();
 }
 
+void PictureSources::cancelOpening() {
+    if (!m_opening)
+        return;
+    m_opening->cancelled->store(true);
+    m_opening.reset();
+    emit openingChanged(false);
+}
+
 bool PictureSources::openKeptPicture(const QString &fileName, int columns, int rows) {
+    cancelOpening();
     try {
         m_board->loadFromFile(fileName, columns, rows);
     } catch (const std::exception &) {
@@ -98,6 +195,7 @@ bool PictureSources::openKeptPicture(const QString &fileName, int columns, int r
 void PictureSources::openNumberedTiles() {
     if (!mayAbandonGame())
         return;
+    cancelOpening();
     m_board->loadNumbered(m_columns, m_rows);
     m_numberedTiles = true;
     m_session->setPuzzle(QStringLiteral("#Numeric"), m_columns, m_rows);
@@ -115,6 +213,7 @@ void PictureSources::chooseGridSize() {
         m_rows = rowsBefore;
         return;
     }
+    cancelOpening();
     if (m_numberedTiles) {
         m_board->loadNumbered(m_columns, m_rows);
     } else {
@@ -135,6 +234,14 @@ void PictureSources::chooseGridSize() {
     }
     m_session->setGrid(m_columns, m_rows);
     startNewBoard();
+}
+
+void PictureSources::showOpenError(const QString &fileName, const PictureError &error) {
+    QString message = text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName));
+    const QString reason = reasonLine(error, fileName);
+    if (!reason.isEmpty())
+        message += QLatin1Char('\n') + reason;
+    showError(QStringLiteral("unableToOpen"), message);
 }
 
 void PictureSources::showError(const QString &name, const QString &message) {

@@ -1,6 +1,7 @@
 #include "GameAudio.h"
 
 #include "MusicPlayer.h"
+#include "OpenErrorText.h"
 #include "Strings.h"
 
 #include <QAction>
@@ -180,12 +181,42 @@ void GameAudio::chooseMusic() {
         playFromStart();
 }
 
-// The same message, under the same name, as for a picture file that cannot be opened.
+// Why a music file cannot be played, in the player's words: the second line of the message.
+QString GameAudio::reasonLine(const QString &fileName) const {
+    switch (m_music->problem()) {
+    case MusicProblem::Missing:
+        return OpenErrorText::missing();
+    case MusicProblem::CannotRead:
+        return OpenErrorText::cannotRead(m_music->systemError());
+    case MusicProblem::NotAFile:
+        return OpenErrorText::notAFile(fileName);
+    case MusicProblem::Empty:
+        return OpenErrorText::empty();
+    case MusicProblem::TooLarge:
+        return tr("The file is too large for music: the game plays files of up to %1 MB.")
+            .arg(MaxMusicFileBytes >> 20);
+    case MusicProblem::NotMusic:
+        return tr("The file is not a MIDI or WAVE file.");
+    case MusicProblem::Damaged:
+        return tr("The music file is damaged, or stored in a way the game cannot play.");
+    case MusicProblem::NoOutput:
+        return tr("There is no sound output to play it on.");
+    case MusicProblem::None:
+        break;
+    }
+    return QString();
+}
+
+// The same message, under the same name, as for a picture file that cannot be opened: the file,
+// then why.
 void GameAudio::showOpenError(const QString &fileName) {
     beep(Beep::Error);
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName)), QMessageBox::Ok,
-                    m_window);
+    QString message = text(sUnableToOpen).arg(QDir::toNativeSeparators(fileName));
+    const QString reason = reasonLine(fileName);
+    if (!reason.isEmpty())
+        message += QLatin1Char('\n') + reason;
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
+                    QMessageBox::Ok, m_window);
     box.setObjectName("unableToOpen");
     box.setTextFormat(Qt::PlainText); // a path is never markup
     box.exec();

@@ -68,6 +68,7 @@ private:
     void startMusic();
     void playFromStart();
     void showOpenError(const QString &fileName);
+    QString reasonLine(const QString &fileName) const;
 
     QWidget *m_window;
     AudioCommands m_commands;

@@ -706,18 +706,29 @@ MusicCheck checkRmid(const std::uint8_t *d, std::size_t size) {
 } // namespace
 
 MusicCheck checkMusicFile(const std::uint8_t *data, std::size_t size) {
+    auto refused = [](MusicFault fault, const char *reason) {
+        MusicCheck check = refuse(reason);
+        check.fault = fault;
+        return check;
+    };
+    // A file that announces itself as music and is still refused is a damaged one.
+    auto judged = [](MusicCheck check) {
+        if (check.kind == MusicKind::Refused)
+            check.fault = MusicFault::Damaged;
+        return check;
+    };
     if (!data || size == 0)
-        return refuse("the file is empty");
+        return refused(MusicFault::Empty, "the file is empty");
     if (std::uint64_t(size) > MaxMusicFileBytes)
-        return refuse("the file is too large");
+        return refused(MusicFault::TooLarge, "the file is too large");
     if (size >= 12 && isId(data, "RIFF")) {
         if (isId(data + 8, "WAVE"))
-            return checkWave(data, size);
+            return judged(checkWave(data, size));
         if (isId(data + 8, "RMID"))
-            return checkRmid(data, size);
-        return refuse("a RIFF file that holds neither WAVE audio nor MIDI");
+            return judged(checkRmid(data, size));
+        return refused(MusicFault::NotMusic, "a RIFF file that holds neither WAVE audio nor MIDI");
     }
     if (size >= 4 && isId(data, "MThd"))
-        return checkSmf(data, size);
-    return refuse("neither a WAVE nor a MIDI file");
+        return judged(checkSmf(data, size));
+    return refused(MusicFault::NotMusic, "neither a WAVE nor a MIDI file");
 }

@@ -24,10 +24,20 @@ enum class WaveEncoding {
     ImaAdpcm, // IMA/DVI ADPCM, 4 bits: likewise
 };
 
+// Why a file was refused, as the player is told it.
+enum class MusicFault {
+    None,     // accepted
+    Empty,    // no bytes at all
+    TooLarge, // over MaxMusicFileBytes
+    NotMusic, // neither a WAVE nor a MIDI file
+    Damaged,  // a WAVE or a MIDI file that is broken, or stored in a way the game cannot play
+};
+
 struct MusicCheck {
     MusicKind kind = MusicKind::Refused;
     // Why the file was refused, in a short English phrase; empty when accepted.
     std::string reason;
+    MusicFault fault = MusicFault::None;
     WaveEncoding encoding = WaveEncoding::None;
     // How long the piece plays: a MIDI to its last end-of-track through its tempo changes, a
     // WAVE by its frames.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMetaObject>
 
+#include "RegularFile.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -15,46 +17,68 @@
 
 namespace {
 
-// Reads at most the largest music file, in slices, so a device or a pipe that never ends is
-// refused instead of filling memory.
-bool readMusicFile(const QString &path, std::vector<std::uint8_t> &bytes, QString &error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+// What went wrong with a music file: why, for the player, and in English, for errorString().
+struct MusicFileError {
+    MusicProblem problem = MusicProblem::None;
+    int systemError = 0;
+    QString text;
+};
+
+// Reads the whole file, when it is a regular file of at most the largest music file: a pipe or a
+// device is refused before anything could wait on it.
+bool readMusicFile(const QString &path, std::vector<std::uint8_t> &bytes, MusicFileError &error) {
+    RegularFile file;
+    switch (file.open(QFile::encodeName(path).toStdString(), std::int64_t(MaxMusicFileBytes))) {
+    case RegularFile::Status::Opened:
+        break;
+    case RegularFile::Status::Missing:
+        error = {MusicProblem::Missing, 0, QStringLiteral("the file does not exist")};
+        return false;
+    case RegularFile::Status::NotRegular:
+        error = {MusicProblem::NotAFile, 0, QStringLiteral("it is not a regular file")};
+        return false;
+    case RegularFile::Status::TooLarge:
+        error = {MusicProblem::TooLarge, 0, QStringLiteral("the file is too large")};
+        return false;
+    case RegularFile::Status::CannotRead:
+        error = {MusicProblem::CannotRead, file.errorNumber(),
+                 QString::fromLocal8Bit(std::strerror(file.errorNumber()))};
         return false;
     }
-    if (!file.isSequential() && std::uint64_t(file.size()) > MaxMusicFileBytes) {
-        error = QStringLiteral("the file is too large");
+    bytes.resize(std::size_t(file.size()));
+    const std::int64_t got = file.readFully(reinterpret_cast<char *>(bytes.data()), file.size());
+    if (got < 0) {
+        error = {MusicProblem::CannotRead, file.errorNumber(),
+                 QString::fromLocal8Bit(std::strerror(file.errorNumber()))};
         return false;
     }
-    bytes.clear();
-    constexpr qint64 Slice = 1 << 20;
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + Slice);
-        const qint64 got = file.read(reinterpret_cast<char *>(bytes.data() + at), Slice);
-        if (got < 0) {
-            error = file.errorString();
-            return false;
-        }
-        bytes.resize(at + std::size_t(got));
-        if (got == 0)
-            return true;
-        if (bytes.size() > MaxMusicFileBytes) {
-            error = QStringLiteral("the file is too large");
-            return false;
-        }
+    bytes.resize(std::size_t(got)); // a file that shrank meanwhile is judged as it is now
+    return true;
+}
+
+MusicProblem problemOf(MusicFault fault) {
+    switch (fault) {
+    case MusicFault::Empty:
+        return MusicProblem::Empty;
+    case MusicFault::TooLarge:
+        return MusicProblem::TooLarge;
+    case MusicFault::NotMusic:
+        return MusicProblem::NotMusic;
+    case MusicFault::Damaged:
+    case MusicFault::None:
+        break;
     }
+    return MusicProblem::Damaged;
 }
 
 // Checks the file's bytes; on success Playable holds what a decoder may see.
-bool readAndCheck(const QString &path, MusicCheck &check, QString &error) {
+bool readAndCheck(const QString &path, MusicCheck &check, MusicFileError &error) {
     std::vector<std::uint8_t> bytes;
     if (!readMusicFile(path, bytes, error))
         return false;
     check = checkMusicFile(bytes);
     if (check.kind == MusicKind::Refused) {
-        error = QString::fromStdString(check.reason);
+        error = {problemOf(check.fault), 0, QString::fromStdString(check.reason)};
         return false;
     }
     return true;
@@ -67,9 +91,14 @@ bool readAndCheck(const QString &path, MusicCheck &check, QString &error) {
 bool SilentMusicPlayer::open(const QString &path) {
     close();
     MusicCheck check;
-    if (!readAndCheck(path, check, m_error))
+    MusicFileError error;
+    if (!readAndCheck(path, check, error)) {
+        m_error = error.text;
+        setProblem(error.problem, error.systemError);
         return false;
+    }
     m_error.clear();
+    setProblem(MusicProblem::None);
     m_fileName = path;
     m_open = true;
     m_atStart = true;
@@ -222,16 +251,25 @@ bool SdlMusicPlayer::fail(const QString &error) {
 bool SdlMusicPlayer::open(const QString &path) {
     close();
     m_error.clear();
+    setProblem(MusicProblem::None);
     MusicCheck check;
-    QString error;
+    MusicFileError refused;
     // The file is judged before any decoder sees a byte of it.
-    if (!readAndCheck(path, check, error))
-        return fail(error);
-    if (!m_deviceOpen || !m_deviceOpen())
+    if (!readAndCheck(path, check, refused)) {
+        fail(refused.text);
+        setProblem(refused.problem, refused.systemError);
+        return false;
+    }
+    if (!m_deviceOpen || !m_deviceOpen()) {
+        setProblem(MusicProblem::NoOutput);
         return fail(QStringLiteral("no sound output"));
+    }
+    QString error;
     if (check.encoding == WaveEncoding::MsAdpcm || check.encoding == WaveEncoding::ImaAdpcm) {
-        if (!decodeAdpcm(check.playable, error))
+        if (!decodeAdpcm(check.playable, error)) {
+            setProblem(MusicProblem::Damaged);
             return fail(error);
+        }
     }
     m_kind = check.kind;
     m_seconds = check.seconds;
@@ -243,8 +281,10 @@ bool SdlMusicPlayer::open(const QString &path) {
         Mix_SetSoundFonts(QFile::encodeName(m_soundFont).constData());
     }
     m_music = decode();
-    if (!m_music)
+    if (!m_music) {
+        setProblem(MusicProblem::Damaged);
         return fail(QString::fromUtf8(Mix_GetError()));
+    }
     return true;
 }
 

@@ -11,6 +11,19 @@
 
 struct _Mix_Music;
 
+// Why a music file could not be opened, as the player is told it.
+enum class MusicProblem {
+    None,
+    Missing,    // no file of that name
+    CannotRead, // the system refused to read it; systemError() tells why
+    NotAFile,   // a folder, a pipe, a device
+    Empty,
+    TooLarge,
+    NotMusic, // neither a MIDI nor a WAVE file
+    Damaged,  // a broken MIDI or WAVE file, or one stored in a way the game cannot play
+    NoOutput, // no sound device to play it on
+};
+
 // The background music player, as the main window uses it: one piece open at a time, played
 // once through; the window restarts it on finished() while music is on.
 class MusicPlayer : public QObject {
@@ -35,6 +48,9 @@ public:
     // True unless a piece is open and playing.
     virtual bool isStopped() const = 0;
     virtual QString errorString() const = 0;
+    // Why the last open() failed, for the player's message; None after a success.
+    MusicProblem problem() const { return m_problem; }
+    int systemError() const { return m_systemError; }
 
     // The music loop: when the piece has ended and music is on, it starts again from its
     // beginning; with music off it stays silent.
@@ -45,10 +61,20 @@ public:
         }
     }
 
+protected:
+    void setProblem(MusicProblem problem, int systemError = 0) {
+        m_problem = problem;
+        m_systemError = systemError;
+    }
+
 signals:
     // The piece played to its end. Always delivered on the player's thread from its event
     // loop, never from inside a call, and never for a play that was stopped or closed.
     void finished();
+
+private:
+    MusicProblem m_problem = MusicProblem::None;
+    int m_systemError = 0;
 };
 
 // A player that makes no sound, for tests of the windows: it checks files as the real one

@@ -1,7 +1,9 @@
 // How long a player waits for a photo to open, against a bare libjpeg-turbo decode of the same
-// file: from the chosen path handed to the main window's open command until the board and, when
-// it is on, the thumbnail have each had their first complete paint in shown windows and the X
-// server has taken the pixels. The real main window is driven on the xcb platform; without a
+// file: from the Return key that accepts its path, typed into "Open image..."'s name box, until
+// the new board and, when it is on, the thumbnail have each had their first complete paint in
+// shown windows and the X server has taken the pixels. The picture decodes on a worker thread
+// meanwhile; the dialog's own closing and the first paints are in the time, as the player
+// waits for them. The real main window is driven on the xcb platform; without a
 // DISPLAY the benchmark runs its own Xvfb on a free display :90 to :99 and stops it at the end.
 //
 //   bench_open [--runs N] [picture.jpg]
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageWriter>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -216,8 +220,8 @@ void settle(int ms) {
 // --- One grid size ---
 
 struct Timings {
-    double total = 0;      // path given .. both paints complete and the server synced
-    double openCall = 0;   // openPictureFile itself: decode, cut, thumbnail copy, status
+    double total = 0;      // Return in the dialog .. both paints complete and the server synced
+    double openCall = 0;   // Return .. the new board cut (decode, dialog closing, cut)
     double boardPaint = 0; // the board view's paint
     double thumbPaint = 0; // the thumbnail picture's paint (its scaling)
     double afterPaint = 0; // last paint's return .. server synced: flush and round trip
@@ -263,17 +267,46 @@ public:
             throw std::runtime_error("the thumbnail did not show");
     }
 
+    // Opens the photo as the player does: "Open image...", its name typed into the dialog's name
+    // box, then Return. The clock starts at the key; the watch is armed once the new board is cut,
+    // so the paints of the window the closing dialog uncovers are not taken for the new board's.
     Timings open(bool thumbnail) {
         BenchApplication *app = benchApp();
         Timings t;
         QElapsedTimer clock;
-        app->watch(m_window->boardView(), thumbnail ? m_thumbPicture : nullptr, &clock);
-        clock.start();
-        m_window->openPictureFile(m_photo);
-        t.openCall = clock.nsecsElapsed() / 1e6;
-        const bool painted = runUntil([app] { return app->allPainted(); });
+        bool typed = false, cut = false;
+        const QMetaObject::Connection armed =
+            QObject::connect(m_window->board(), &Board::layoutChanged, m_window.get(), [&] {
+                if (!typed || cut)
+                    return;
+                cut = true;
+                t.openCall = clock.nsecsElapsed() / 1e6;
+                app->watch(m_window->boardView(), thumbnail ? m_thumbPicture : nullptr, &clock);
+            });
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = QApplication::activeModalWidget();
+            auto *name =
+                dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name || typed)
+                return;
+            answer.stop();
+            name->setText(m_photo);
+            settle(300); // the player reads the name; the dialog lists the folder meanwhile
+            typed = true;
+            clock.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(name, &press);
+            QCoreApplication::sendEvent(name, &release);
+        });
+        answer.start();
+        m_window->openPictureAction->trigger(); // the dialog's own event loop, until Return
+        const bool painted = runUntil([&] { return cut && app->allPainted(); });
         QGuiApplication::sync(); // the server has drawn what the backing stores flushed
         t.total = clock.nsecsElapsed() / 1e6;
+        QObject::disconnect(armed);
         if (!painted || !m_window->board()->isLoaded() || m_window->numberedTiles())
             throw std::runtime_error("the photo did not open and paint");
         t.boardPaint = app->board().paintMs;
@@ -406,13 +439,13 @@ int run(int argc, char **argv, const QString &folder) {
             const Series &s = series[g][thumbnail];
             const int n = grids[g]->grid();
             std::printf("\n %d x %d, thumbnail %s\n", n, n, thumbnail ? "shown" : "off");
-            printRow("path to both painted (total)", s.total, &bare);
-            printRow("  openPictureFile call", s.openCall, &bare);
+            printRow("Return to both painted (total)", s.total, &bare);
+            printRow("  Return to the board cut", s.openCall, &bare);
             printRow("  board view paint", s.boardPaint);
             if (thumbnail) {
                 printRow("  thumbnail picture paint", s.thumbPaint);
-                // What showing the thumbnail adds inside the call: its copy of the picture.
-                std::printf("  %-34s %8s %8.1f\n", "  call over thumbnail off's", "",
+                // What showing the thumbnail adds before the cut.
+                std::printf("  %-34s %8s %8.1f\n", "  cut over thumbnail off's", "",
                             bench::median(s.openCall) - bench::median(series[g][0].openCall));
             }
             printRow("  last paint to server synced", s.afterPaint);

@@ -28,6 +28,9 @@ public:
     std::int64_t size() const { return m_size; }
     // The system's error number behind CannotRead, or behind a failed read.
     int errorNumber() const { return m_error; }
+    // The open file's descriptor, still owned here: for a reader that wants one (QFile opens it
+    // without taking it over). -1 when closed.
+    int descriptor() const { return m_fd; }
 
     // Up to n bytes; 0 at the end, -1 on an error (see errorNumber()).
     std::int64_t read(char *to, std::int64_t n);

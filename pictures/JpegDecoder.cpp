@@ -648,9 +648,9 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
     const int width = turned ? layout.height : layout.width;
     const int height = turned ? layout.width : layout.height;
     if (!pictureSizeAllowed(width, height))
-        throw PictureError(tooLargeMessage(fileName, width, height));
+        throw tooLargeError(fileName, width, height);
     if (width < request.minimum.width() || height < request.minimum.height())
-        throw PictureError(tooSmallMessage(fileName, width, height, request.minimum));
+        throw tooSmallError(fileName, width, height, request.minimum);
 
     // A file without its end marker opens only when nothing but that marker is missing: every
     // scan present and complete. An arithmetic-coded scan reads zeros past its data without a

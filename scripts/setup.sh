@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TW_BUILD_DIR:-$top/build}
 
-packages=(cmake g++ make pkg-config qt6-base-dev libgl1-mesa-dev libjpeg62-turbo-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libgl1-mesa-dev libjpeg62-turbo-dev zlib1g-dev
           libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation2 fontconfig
           desktop-file-utils appstream dpkg-dev file qt6-image-formats-plugins xvfb xdotool
           clang libclang-rt-14-dev qt6-base-private-dev dbus at-spi2-core python3-pyatspi)

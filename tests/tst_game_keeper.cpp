@@ -156,6 +156,7 @@ void GameKeeperTest::gameComesBackAfterClosing() {
     if (picture) {
         QVERIFY(writePicture(picturePath(), 0));
         main->openPictureFile(picturePath());
+        QTRY_VERIFY(!main->openingPicture());
         QVERIFY(!main->numberedTiles());
     }
     main->board()->setBlankColour(qRgb(12, 200, 34));
@@ -251,6 +252,7 @@ void GameKeeperTest::startsThatCannotTakeUpTheGame() {
     QVERIFY(writePicture(picturePath(), 0));
     auto main = makeWindow();
     main->openPictureFile(picturePath());
+    QTRY_VERIFY(!main->openingPicture());
     deal(*main);
     wander(*main, 3);
     main.reset();
@@ -362,6 +364,7 @@ void GameKeeperTest::givingUpClearsTheKeptGame() {
             break;
         case GiveUp::OtherPicture:
             main->openPictureFile(picturePath());
+            QTRY_VERIFY(!main->openingPicture());
             break;
         }
         QVERIFY2(!QFileInfo::exists(keptPath()), takenUp ? "taken up" : "dealt in this run");

@@ -207,27 +207,45 @@ private slots:
         QCOMPARE(storedSettings()->value("MusicFile").toString(), QDir::toNativeSeparators(other));
     }
 
+    void unplayableChoiceShowsMessageAndRestartsPreviousMusic_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // the message's second line
+        QTest::newRow("WAVE without data")
+            << "bad.wav" << riff("WAVE", chunk("fmt ", fmtBody(1, 0, 22050, 2, 16)))
+            << "The music file is damaged, or stored in a way the game cannot play.";
+        QTest::newRow("MIDI cut short") << "cut.mid" << tinyMidi().left(20)
+                                        << "The music file is damaged, or stored in a way the "
+                                           "game cannot play.";
+        QTest::newRow("text named mid") << "notes.mid" << QByteArray("not music at all")
+                                        << "The file is not a MIDI or WAVE file.";
+        QTest::newRow("empty wav") << "empty.wav" << QByteArray() << "The file is empty.";
+    }
+
     void unplayableChoiceShowsMessageAndRestartsPreviousMusic() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         storeMusicOn(true);
-        const QString bad =
-            writeFile("Music/bad.wav", riff("WAVE", chunk("fmt ", fmtBody(1, 0, 22050, 2, 16))));
+        const QString bad = writeFile("Music/" + name, bytes);
         auto main = makeWindow();
         SilentMusicPlayer *music = player(*main);
-        QString message, name;
+        QString message, boxName;
         whenModal([&](QDialog *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
-            dialog->findChild<QLineEdit *>("fileNameEdit")->setText("bad.wav");
+            dialog->findChild<QLineEdit *>("fileNameEdit")->setText(name);
             // The error box comes next, from inside the command.
             whenModal([&](QDialog *box) {
                 message = qobject_cast<QMessageBox *>(box)->text();
-                name = box->objectName();
+                boxName = box->objectName();
                 box->accept();
             });
             QMetaObject::invokeMethod(dialog, "accept");
         });
         main->musicFileAction->trigger();
-        QCOMPARE(message, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(bad)));
-        QCOMPARE(name, QString("unableToOpen")); // the same box as for a picture
+        QCOMPARE(message, QString("Unable to open the file %1\n%2")
+                              .arg(QDir::toNativeSeparators(bad), reason));
+        QCOMPARE(boxName, QString("unableToOpen")); // the same box as for a picture
         QVERIFY(m_sounds.contains("beep-error"));
         QCOMPARE(music->fileName(), QDir::toNativeSeparators(programDir() + "Music/lumo.mid"));
         QVERIFY(!music->isStopped());

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <QtTest>
 
 #include <SDL.h>
@@ -94,6 +96,8 @@ QByteArray shortListChunk() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(MusicProblem)
 
 class TestMusicFileCheck : public QObject {
     Q_OBJECT
@@ -544,6 +548,46 @@ private slots:
         QVERIFY(!player.errorString().isEmpty());
         QVERIFY(!player.open(m_dir.path())); // a folder
         QCOMPARE(player.decoderCalls(), 0);
+    }
+
+    // Each way a music file is refused says which it is, for the player's message.
+    void refusalTellsItsProblem_data() {
+        QTest::addColumn<QString>("kind"); // "missing", "folder", "pipe", or a file of bytes
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<MusicProblem>("problem");
+        QTest::newRow("missing") << "missing" << QByteArray() << MusicProblem::Missing;
+        QTest::newRow("folder") << "folder" << QByteArray() << MusicProblem::NotAFile;
+        QTest::newRow("pipe") << "pipe" << QByteArray() << MusicProblem::NotAFile;
+        QTest::newRow("empty") << "file" << QByteArray() << MusicProblem::Empty;
+        QTest::newRow("text") << "file" << QByteArray("not music at all") << MusicProblem::NotMusic;
+        QTest::newRow("RIFF of another form")
+            << "file" << riff("AVI ", chunk("data", QByteArray(8, '\0'))) << MusicProblem::NotMusic;
+        QTest::newRow("WAVE without data")
+            << "file" << riff("WAVE", chunk("fmt ", pcmFmt())) << MusicProblem::Damaged;
+        QTest::newRow("MIDI header cut short")
+            << "file" << QByteArray("MThd\0\0\0\6\0", 9) << MusicProblem::Damaged;
+    }
+
+    void refusalTellsItsProblem() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(MusicProblem, problem);
+        QString path = m_dir.filePath("refused.mid");
+        QFile::remove(path);
+        if (kind == "folder")
+            QVERIFY(QDir(m_dir.path()).mkpath("refused.mid"));
+        else if (kind == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "file")
+            path = writeFile(bytes);
+        SilentMusicPlayer player;
+        QVERIFY(!player.open(path)); // a pipe never blocks it
+        QCOMPARE(player.problem(), problem);
+        QVERIFY(!player.errorString().isEmpty());
+        if (kind == "folder")
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
     }
 
 private:

@@ -9,6 +9,9 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 using namespace forge;
@@ -127,6 +130,9 @@ private slots:
     void forgedFileRefusedWithinBudget_data();
     void forgedFileRefusedWithinBudget();
     void previewShowsWhatTheGameOpens();
+    void refusalTellsItsReason_data();
+    void refusalTellsItsReason();
+    void cancelledLoadStops();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -629,6 +635,138 @@ void TestPictureLoader::previewShowsWhatTheGameOpens() {
     QCOMPARE(loadPicturePreview(small, 200).size(), QSize(64, 48));
     const QString cut = write("previewcut.jpg", jpegOf(gradient(64, 48)).left(300));
     QVERIFY_THROWS_EXCEPTION(PictureError, loadPicturePreview(cut, 200));
+}
+
+Q_DECLARE_METATYPE(PictureError::Reason)
+
+void TestPictureLoader::refusalTellsItsReason_data() {
+    using Reason = PictureError::Reason;
+    QTest::addColumn<QString>("name");
+    // What the file holds; "<missing>", "<folder>", "<fifo>", "<unreadable>" and "<dangling>"
+    // make those instead of a file.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Reason>("reason");
+    QTest::addColumn<QSize>("size"); // the size the error tells, where it tells one
+
+    const QImage picture = gradient(64, 48);
+    const QByteArray jpeg = jpegOf(picture);
+    const QByteArray png = encoded(picture, "png");
+    const QByteArray bmp = encoded(picture, "bmp");
+    const int dataMiddle = (markerAt(jpeg, 0xDA) + int(jpeg.size())) / 2;
+    QByteArray badCodes = jpeg;
+    for (int i = 0; i < 40; i += 2) {
+        badCodes[dataMiddle + i] = char(0xFF);
+        badCodes[dataMiddle + i + 1] = 0;
+    }
+    QByteArray corruptBmp = bmp;
+    corruptBmp[14] = char(0x7F); // a header size no bitmap has
+
+    QTest::newRow("missing") << "gone.jpg" << QByteArray("<missing>") << Reason::Missing << QSize();
+    QTest::newRow("folder") << "folder.png" << QByteArray("<folder>") << Reason::NotAFile
+                            << QSize();
+    QTest::newRow("pipe") << "pipe.jpg" << QByteArray("<fifo>") << Reason::NotAFile << QSize();
+    QTest::newRow("no read permission")
+        << "secret.bmp" << QByteArray("<unreadable>") << Reason::CannotRead << QSize();
+    QTest::newRow("link to nothing")
+        << "dangling.png" << QByteArray("<dangling>") << Reason::CannotRead << QSize();
+    QTest::newRow("empty jpg") << "empty.jpg" << QByteArray("") << Reason::Empty << QSize();
+    QTest::newRow("empty png") << "empty.png" << QByteArray("") << Reason::Empty << QSize();
+    QTest::newRow("text named jpg")
+        << "notes.jpg" << QByteArray("not a picture at all\n") << Reason::UnknownKind << QSize();
+    QTest::newRow("text named png")
+        << "notes.png" << QByteArray("not a picture at all\n") << Reason::UnknownKind << QSize();
+    QTest::newRow("text named bmp")
+        << "notes.bmp" << QByteArray("not a picture at all\n") << Reason::UnknownKind << QSize();
+    QTest::newRow("unknown extension") << "good.pcx" << bmp << Reason::UnknownKind << QSize();
+    QTest::newRow("icon") << "icon.ico" << encoded(picture.scaled(32, 32), "ico")
+                          << Reason::UnusableKind << QSize();
+    QTest::newRow("icon named png") << "icon.png" << encoded(picture.scaled(32, 32), "ico")
+                                    << Reason::UnusableKind << QSize();
+    QTest::newRow("jpg cut short") << "cut.jpg" << jpeg.left(dataMiddle) << Reason::CutShort
+                                   << QSize();
+    QTest::newRow("jpg cut in its headers")
+        << "cuthead.jpg" << jpeg.left(markerAt(jpeg, 0xDA) - 10) << Reason::CutShort << QSize();
+    QTest::newRow("png cut short") << "cut.png" << png.left(png.size() / 2) << Reason::CutShort
+                                   << QSize();
+    QTest::newRow("bmp cut short") << "cut.bmp" << bmp.left(bmp.size() * 6 / 10)
+                                   << Reason::CutShort << QSize();
+    QTest::newRow("jpg with bad codes") << "badcode.jpg" << badCodes << Reason::BadData << QSize();
+    QTest::newRow("bmp with a bad header") << "badhead.bmp" << corruptBmp << Reason::BadData
+                                           << QSize();
+    QTest::newRow("jpg of 201 megapixels")
+        << "huge.jpg" << withDeclaredSize(jpeg, 20100, 10000) << Reason::TooLarge
+        << QSize(20100, 10000);
+    QTest::newRow("png of 900 megapixels")
+        << "huge.png" << pngWithDeclaredSize(png, 30000, 30000) << Reason::TooLarge
+        << QSize(30000, 30000);
+    QTest::newRow("1 x 1 png on a 4 x 4 grid")
+        << "dot.png" << encoded(gradient(1, 1), "png") << Reason::TooSmall << QSize(1, 1);
+    QTest::newRow("3 x 48 jpg on a 4 x 4 grid")
+        << "narrow.jpg" << jpegOf(gradient(3, 48)) << Reason::TooSmall << QSize(3, 48);
+    QTest::newRow("64 x 2 bmp on a 4 x 4 grid")
+        << "low.bmp" << encoded(gradient(64, 2), "bmp") << Reason::TooSmall << QSize(64, 2);
+}
+
+// Each way a file is refused tells which it is, so the player can be told why; the sizes of a
+// picture too large or too small come with it.
+void TestPictureLoader::refusalTellsItsReason() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(PictureError::Reason, reason);
+    QFETCH(QSize, size);
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    if (bytes == "<folder>") {
+        QVERIFY(QDir(m_dir.path()).mkpath(name));
+    } else if (bytes == "<fifo>") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (bytes == "<dangling>") {
+        QVERIFY(QFile::link(m_dir.filePath("nowhere.png"), path));
+    } else if (bytes == "<unreadable>") {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        write(name, encoded(gradient(64, 48), "bmp"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    } else if (bytes != "<missing>") {
+        write(name, bytes);
+    }
+    std::optional<PictureError> caught;
+    try {
+        loadPictureFile(path, QSize(4, 4));
+    } catch (const PictureError &error) {
+        caught = error;
+    }
+    QVERIFY2(caught, "the file was accepted");
+    qDebug("%s", caught->what());
+    QCOMPARE(caught->reason(), reason);
+    if (size.isValid())
+        QCOMPARE(caught->size(), size);
+    if (reason == PictureError::Reason::TooSmall)
+        QCOMPARE(caught->minimum(), QSize(4, 4));
+    // The preview tells the same, but for the grid, which it does not know.
+    if (reason != PictureError::Reason::TooSmall)
+        try {
+            loadPicturePreview(path, 200);
+            QFAIL("the preview accepted the file");
+        } catch (const PictureError &error) {
+            QCOMPARE(error.reason(), reason);
+        }
+}
+
+// A load whose caller has given up ends without a picture, whatever the kind.
+void TestPictureLoader::cancelledLoadStops() {
+    const std::atomic<bool> cancelled{true};
+    for (const char *format : {"png", "bmp", "jpg"}) {
+        const QString path = write(QStringLiteral("cancel.%1").arg(format),
+                                   encoded(gradient(64, 48), format));
+        QCOMPARE(loadPictureFile(path, QSize(1, 1)).size(), QSize(64, 48));
+        try {
+            loadPictureFile(path, QSize(1, 1), &cancelled);
+            QFAIL("a cancelled load gave a picture");
+        } catch (const PictureError &error) {
+            QCOMPARE(error.reason(), PictureError::Reason::Cancelled);
+        }
+    }
 }
 
 QTEST_MAIN(TestPictureLoader)

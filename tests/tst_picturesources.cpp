@@ -1,5 +1,6 @@
 // Drives the main window's picture commands headless: open, numbered tiles, size, colour and
 // thumbnail.
+#include "LargePictures.h"
 #include "MainFixture.h"
 #include "ThumbnailWindow.h"
 
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QWindow>
 
@@ -73,9 +75,11 @@ class TestPictureSources : public MainFixture {
                         box->accept();
                     }
                 },
-                20);
+                50);
         });
         main.openPictureAction->trigger();
+        // The picture decodes off the GUI thread; the board or the error box comes after.
+        QTRY_VERIFY(!main.openingPicture());
         // The answer for an error box that never came must give up before Error goes out of
         // scope, and before a later box that is not its own shows.
         QTRY_VERIFY(modalAnswersDone(answers));
@@ -251,18 +255,25 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("pictureGame"); // else the numbered tiles are being played
-        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray() << false;
+        QTest::addColumn<QString>("reason");   // the message's second line
+        const QString notAPicture("The file is not a picture of a kind the game knows (JPEG, "
+                                  "bitmap, PNG, GIF, WebP or TIFF).");
+        QTest::newRow("empty bmp") << "empty.bmp" << QByteArray() << false
+                                   << "The file is empty.";
         QTest::newRow("garbage jpg")
-            << "garbage.jpg" << QByteArray("not a picture at all") << false;
+            << "garbage.jpg" << QByteArray("not a picture at all") << false << notAPicture;
         QTest::newRow("truncated jpg")
-            << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946") << false;
+            << "cut.jpg" << QByteArray::fromHex("ffd8ffe000104a464946") << false
+            << "The picture is damaged: the file is cut short.";
         QTest::newRow("icon") << "icon.ico"
                               << QByteArray::fromHex("000001000100101000000100200068040000")
-                              << false;
-        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf") << false;
-        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello") << false;
+                              << false << "Icons and metafiles cannot be made into a puzzle.";
+        QTest::newRow("metafile") << "drawing.wmf" << QByteArray("wmf") << false
+                                  << "Icons and metafiles cannot be made into a puzzle.";
+        QTest::newRow("unknown kind") << "notes.txt" << QByteArray("hello") << false
+                                      << notAPicture;
         QTest::newRow("garbage jpg during a picture game")
-            << "garbage.jpg" << QByteArray("not a picture at all") << true;
+            << "garbage.jpg" << QByteArray("not a picture at all") << true << notAPicture;
     }
 
     // Regression: a file that could not be opened threw away the puzzle being played.
@@ -270,6 +281,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, pictureGame);
+        QFETCH(QString, reason);
         const QString path = writeBytes(name, bytes);
         auto main = makeWindow();
         if (pictureGame)
@@ -280,7 +292,8 @@ private slots:
 
         QString Error;
         open(*main, path, Error);
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(Error, QString("Unable to open the file %1\n%2")
+                            .arg(QDir::toNativeSeparators(path), reason));
         QVERIFY(m_sounds.contains("beep-error"));
         QVERIFY(main->board()->isLoaded());
         QVERIFY(GameState(*main) == before);
@@ -381,7 +394,9 @@ private slots:
             });
         });
         main->openPictureAction->trigger();
-        QCOMPARE(Error, QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QTRY_COMPARE(Error, QString("Unable to open the file %1\nThe file is not a picture of a "
+                                    "kind the game knows (JPEG, bitmap, PNG, GIF, WebP or TIFF).")
+                                .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(format, Qt::PlainText);
     }
 
@@ -490,8 +505,9 @@ private slots:
         QCOMPARE(dropOnBoard(*main, data.get()), std::make_pair(true, true));
         // The message waits until the drop is over.
         QCOMPARE(error, QString());
-        QTRY_COMPARE(error,
-                     QString("Unable to open the file %1").arg(QDir::toNativeSeparators(path)));
+        QTRY_COMPARE(error, QString("Unable to open the file %1\nThe file is not a picture of a "
+                                    "kind the game knows (JPEG, bitmap, PNG, GIF, WebP or TIFF).")
+                                .arg(QDir::toNativeSeparators(path)));
         QVERIFY(m_sounds.contains("beep-error"));
         // The game being played goes on as it was.
         QVERIFY(main->board()->isLoaded());
@@ -648,6 +664,113 @@ private slots:
         // Hidden, it stays hidden through a rebuild.
         main->numberedTilesAction->trigger();
         QVERIFY(!preview->isVisible());
+    }
+
+    void bigPictureOpensWithoutBlocking_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("196-megapixel PNG") << "large.png";
+        QTest::newRow("24-megapixel JPEG") << "large.jpg";
+    }
+
+    // A huge picture decodes off the GUI thread: the window says it is working and answers all
+    // along, its own work never holding the event loop 50 ms, and the board changes once.
+    void bigPictureOpensWithoutBlocking() {
+        QFETCH(QString, name);
+        QDir(programDir()).mkpath("Samples");
+        const QString path = programDir() + "Samples/" + name;
+        QVERIFY(name.endsWith(".png") ? forge::writeLargePng(path, 14000, 14000)
+                                      : forge::writeLargeJpeg(path, 6000, 4000));
+        auto main = makeWindow();
+        const QSize expected = name.endsWith(".png") ? QSize(14000, 14000) : QSize(6000, 4000);
+        LoopGapWatch watch;
+        QElapsedTimer timer;
+        timer.start();
+        main->openPictureFile(path);
+        QVERIFY(main->openingPicture());
+        QCOMPARE(main->statusBar()->currentMessage(), QString("Opening…"));
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QVERIFY(main->numberedTiles()); // nothing changes until the picture is whole
+        QTRY_VERIFY_WITH_TIMEOUT(!main->openingPicture(), 60000);
+        QCoreApplication::processEvents(); // the new board's first paint
+        const qint64 longest = watch.longest(), work = watch.longestWork();
+        qDebug("opened in %lld ms; the longest the window waited: %lld ms (%lld ms of its own "
+               "work)",
+               timer.elapsed(), longest, work);
+        QVERIFY(!main->numberedTiles());
+        QCOMPARE(main->board()->picture().size(), expected);
+        QCOMPARE(main->statusBar()->currentMessage(), QString());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Its own work never holds the loop 50 ms. The wall clock, which a loaded machine
+        // stretches (a thread off its core, the kernel's lock on the memory map while the
+        // worker maps and unmaps hundreds of megabytes), only has to show that nothing waited
+        // for the whole decode.
+        QVERIFY2(work <= 50, qPrintable(QString::number(work)));
+        QVERIFY2(longest <= 3000, qPrintable(QString::number(longest)));
+    }
+
+    // What happens while a picture opens: a later open takes its place, a game dealt meanwhile
+    // is only abandoned when the player says so, and the window may close at any time.
+    void whileAPictureOpens_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("another picture opened") << "open";
+        QTest::newRow("the numbered tiles") << "numbered";
+        QTest::newRow("a game dealt, abandoned") << "deal";
+        QTest::newRow("a game dealt, kept") << "deal kept";
+        QTest::newRow("the window closed") << "close";
+    }
+
+    void whileAPictureOpens() {
+        QFETCH(QString, meanwhile);
+        QDir(programDir()).mkpath("Samples");
+        const QString large = programDir() + "Samples/large.jpg";
+        QVERIFY(forge::writeLargeJpeg(large, 6000, 4000));
+        const QString small = writePicture("Small.bmp", QSize(320, 240));
+        auto main = makeWindow();
+        main->openPictureFile(large);
+        QVERIFY(main->openingPicture());
+        if (meanwhile == "open") {
+            main->openPictureFile(small);
+        } else if (meanwhile == "numbered") {
+            main->numberedTilesAction->trigger();
+            QVERIFY(!main->openingPicture());
+            QVERIFY(!QGuiApplication::overrideCursor());
+        } else if (meanwhile.startsWith("deal")) {
+            if (meanwhile == "deal kept")
+                answerAbandonQuestion(false);
+            bool asked = false;
+            whenModal([&asked](QDialog *box) {
+                asked = box->objectName() == "askAbandon";
+                qobject_cast<QMessageBox *>(box)->button(QMessageBox::No)->click();
+            });
+            main->scrambleAction->trigger();
+            QVERIFY(main->session()->isPlaying());
+            QTRY_VERIFY_WITH_TIMEOUT(!main->openingPicture(), 60000);
+            QCoreApplication::processEvents();
+            if (meanwhile == "deal kept") {
+                QTRY_VERIFY(asked);
+                QVERIFY(main->session()->isPlaying());
+                QVERIFY(main->numberedTiles());
+            } else {
+                QCOMPARE(m_abandonAsked, 1);
+                QVERIFY(!main->numberedTiles());
+                QCOMPARE(main->board()->picture().size(), QSize(6000, 4000));
+            }
+            return;
+        } else if (meanwhile == "close") {
+            main->close();
+            main.reset(); // waits for the decode, whose picture goes nowhere
+            QVERIFY(!QGuiApplication::overrideCursor());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!main->openingPicture(), 60000);
+        QTest::qWait(300); // the earlier open's decode has ended meanwhile, if it ran on
+        if (meanwhile == "open")
+            QCOMPARE(main->board()->picture().size(), QSize(320, 240));
+        else
+            QVERIFY(main->numberedTiles());
+        QVERIFY(!main->openingPicture());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Regression: the picture dialog cut its Size, Type and Date columns (and their headers)

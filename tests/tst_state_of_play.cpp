@@ -144,7 +144,11 @@ class StateOfPlayTest : public MainFixture {
         }, 50);
         act(main, input);
         // Whatever the input queued (a question, the opening of a dropped file) has its turn; a
-        // question is answered inside it.
+        // question is answered inside it. A picture decodes off the GUI thread: its board comes
+        // once it is whole.
+        QCoreApplication::processEvents();
+        if (!QTest::qWaitFor([&main] { return !main.openingPicture(); }))
+            qWarning("the picture never opened");
         QCoreApplication::processEvents();
         cancelPendingModals();
         return asked;
