@@ -1,5 +1,7 @@
 #include "MusicPlayer.h"
 
+#include "RegularFile.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -15,36 +17,36 @@
 
 namespace {
 
-// Reads at most the largest music file, in slices, so a device or a pipe that never ends is
-// refused instead of filling memory.
+// Reads the whole file when it is a regular file of at most the largest music file's size. A
+// FIFO or a device is refused before it is opened, so nothing can block the GUI thread; a file
+// cut short while it is read is read as far as it goes, and the check then judges that.
 bool readMusicFile(const QString &path, std::vector<std::uint8_t> &bytes, QString &error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    RegularFile file;
+    switch (file.open(QFile::encodeName(path).toStdString(), std::int64_t(MaxMusicFileBytes))) {
+    case RegularFile::Status::Opened:
+        break;
+    case RegularFile::Status::Missing:
+        error = QCoreApplication::translate("MusicPlayer", "the file does not exist");
         return false;
-    }
-    if (!file.isSequential() && std::uint64_t(file.size()) > MaxMusicFileBytes) {
+    case RegularFile::Status::NotRegular:
+        error = QCoreApplication::translate("MusicPlayer", "not a regular file");
+        return false;
+    case RegularFile::Status::TooLarge:
         error = QStringLiteral("the file is too large");
         return false;
+    case RegularFile::Status::CannotRead:
+        error = QString::fromLocal8Bit(std::strerror(file.errorNumber()));
+        return false;
     }
-    bytes.clear();
-    constexpr qint64 Slice = 1 << 20;
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + Slice);
-        const qint64 got = file.read(reinterpret_cast<char *>(bytes.data() + at), Slice);
-        if (got < 0) {
-            error = file.errorString();
-            return false;
-        }
-        bytes.resize(at + std::size_t(got));
-        if (got == 0)
-            return true;
-        if (bytes.size() > MaxMusicFileBytes) {
-            error = QStringLiteral("the file is too large");
-            return false;
-        }
+    bytes.assign(std::size_t(file.size()), 0);
+    const std::int64_t got =
+        file.readFully(reinterpret_cast<char *>(bytes.data()), std::int64_t(bytes.size()));
+    if (got < 0) {
+        error = QString::fromLocal8Bit(std::strerror(file.errorNumber()));
+        return false;
     }
+    bytes.resize(std::size_t(got));
+    return true;
 }
 
 // Checks the file's bytes; on success Playable holds what a decoder may see.
