@@ -1,11 +1,11 @@
 #include "MusicFileCheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <queue>
 #include <utility>
-#include <cstring>
-#include <limits>
 
 // Every size read from a file is a claim: each one is compared with what is really left before
 // it is used, always in 64-bit arithmetic, so no sum of two declared sizes can wrap around.
@@ -710,8 +710,8 @@ bool densityAllowed(std::vector<TrackCursor> tracks, std::vector<TempoChange> te
                 return false;
             }
             if (inSecond > MaxEventsPerSecond) {
-                reason = "more than " + std::to_string(MaxEventsPerSecond) +
-                         " events in one second";
+                reason =
+                    "more than " + std::to_string(MaxEventsPerSecond) + " events in one second";
                 return false;
             }
         }

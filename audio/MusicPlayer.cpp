@@ -14,9 +14,9 @@
 #include <atomic>
 #include <mutex>
 
-#include <dlfcn.h>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 

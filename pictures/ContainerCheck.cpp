@@ -73,8 +73,8 @@ public:
 
 private:
     bool fill() {
-        const qint64 got = m_device.read(reinterpret_cast<char *>(m_buffer.data()),
-                                         qint64(m_buffer.size()));
+        const qint64 got =
+            m_device.read(reinterpret_cast<char *>(m_buffer.data()), qint64(m_buffer.size()));
         if (got <= 0)
             return false;
         m_at = 0;
@@ -103,8 +103,7 @@ QString checkPngFile(QIODevice &device) {
     ForwardReader in(device);
     const std::int64_t size = in.size();
     uchar signature[8];
-    if (!in.read(signature, 8) ||
-        std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) != 0)
+    if (!in.read(signature, 8) || std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) != 0)
         return QStringLiteral("it is not a PNG file");
     std::int64_t width = 0, height = 0, idatBytes = 0;
     int channels = 0, depth = 0;
@@ -210,8 +209,8 @@ QString checkGifFile(QIODevice &device) {
         return cutShort;
     if (std::memcmp(header, "GIF87a", 6) != 0 && std::memcmp(header, "GIF89a", 6) != 0)
         return QStringLiteral("it is not a GIF file");
-    const std::int64_t screenPixels =
-        std::int64_t(qFromLittleEndian<quint16>(header + 6)) * qFromLittleEndian<quint16>(header + 8);
+    const std::int64_t screenPixels = std::int64_t(qFromLittleEndian<quint16>(header + 6)) *
+                                      qFromLittleEndian<quint16>(header + 8);
     if (in.size() > screenPixels * 2 * gifFramesAllowed + containerSlack)
         return largerThanItsPicture();
     if (header[10] & 0x80) {

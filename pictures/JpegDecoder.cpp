@@ -439,8 +439,8 @@ static void jpegTermSource(j_decompress_ptr) {}
 static void jpegProgressMonitor(j_common_ptr common) {
     auto *info = reinterpret_cast<j_decompress_ptr>(common);
     auto *job = reinterpret_cast<JpegJob *>(common->err);
-    const std::int64_t read =
-        job->ranOut ? std::int64_t(job->size) : std::int64_t(job->size - info->src->bytes_in_buffer);
+    const std::int64_t read = job->ranOut ? std::int64_t(job->size)
+                                          : std::int64_t(job->size - info->src->bytes_in_buffer);
     if (read > job->bytesCharged) {
         job->work += (read - job->bytesCharged) * job->byteWork;
         job->bytesCharged = read;
@@ -644,24 +644,22 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
     case RegularFile::Status::Opened:
         break;
     case RegularFile::Status::NotRegular:
-        throw PictureError(
-            QCoreApplication::translate("JpegDecoder", "The file \"%1\" cannot be read: it is "
+        throw PictureError(QCoreApplication::translate("JpegDecoder",
+                                                       "The file \"%1\" cannot be read: it is "
                                                        "not a regular file.")
-                .arg(fileName));
+                               .arg(fileName));
     case RegularFile::Status::TooLarge:
-        throw PictureError(
-            QCoreApplication::translate("JpegDecoder",
-                                        "The JPEG picture \"%1\" is refused: the file is "
-                                        "larger than %2 MB.")
-                .arg(fileName)
-                .arg(maxJpegFileBytes >> 20));
+        throw PictureError(QCoreApplication::translate(
+                               "JpegDecoder", "The JPEG picture \"%1\" is refused: the file is "
+                                              "larger than %2 MB.")
+                               .arg(fileName)
+                               .arg(maxJpegFileBytes >> 20));
     case RegularFile::Status::Missing:
     case RegularFile::Status::CannotRead:
         throw PictureError(
             QCoreApplication::translate("JpegDecoder", "The file \"%1\" cannot be read: %2.")
-                .arg(fileName, QString::fromLocal8Bit(std::strerror(file.errorNumber()
-                                                                        ? file.errorNumber()
-                                                                        : ENOENT))));
+                .arg(fileName, QString::fromLocal8Bit(std::strerror(
+                                   file.errorNumber() ? file.errorNumber() : ENOENT))));
     }
     QByteArray copy(qsizetype(file.size()), Qt::Uninitialized);
     const std::int64_t got = file.readFully(copy.data(), copy.size());

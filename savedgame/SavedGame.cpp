@@ -313,20 +313,20 @@ public:
         case RegularFile::Status::CannotRead:
             break;
         }
-        refuse(reason, cannotRead(what, QString::fromLocal8Bit(std::strerror(m_file.errorNumber()))));
+        refuse(reason,
+               cannotRead(what, QString::fromLocal8Bit(std::strerror(m_file.errorNumber()))));
         return Opened::Refused;
     }
 
     // The size seen when the file was opened.
-    qint64 size() const {
-        return m_file.size();
-    }
+    qint64 size() const { return m_file.size(); }
 
     // Up to n bytes; 0 at the end, -1 on an error with the reason.
     qint64 read(char *to, qint64 n, const QString &what, QString *reason) {
         const qint64 got = m_file.read(to, n);
         if (got < 0)
-            refuse(reason, cannotRead(what, QString::fromLocal8Bit(std::strerror(m_file.errorNumber()))));
+            refuse(reason,
+                   cannotRead(what, QString::fromLocal8Bit(std::strerror(m_file.errorNumber()))));
         return got;
     }
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <bit>
 #include <cerrno>
@@ -118,7 +118,8 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
         return ReadOutcome::Unreadable;
     }
     if (file.size() % recordSize != 0) {
-        reason = QStringLiteral("the file is no score file (its size is no whole number of records)");
+        reason =
+            QStringLiteral("the file is no score file (its size is no whole number of records)");
         return ReadOutcome::Unreadable;
     }
     if (file.size() / recordSize > maxScoreRows) {

@@ -74,9 +74,9 @@ public:
     const QString &saveError() const { return m_saveError; }
 
     // Temporary files an interrupted save left beside the score file, and nothing else: the
-    // names only a save makes, "<name>.tw-save-" and six letters, when older than a few seconds. Holds the
-    // lock while it looks, so another copy's save in progress is never touched. Returns how
-    // many were removed.
+    // names only a save makes, "<name>.tw-save-" and six letters, when older than a few seconds.
+    // Holds the lock while it looks, so another copy's save in progress is never touched. Returns
+    // how many were removed.
     int removeStaleTemporaryFiles();
 
     int count() const { return int(m_entries.size()); }

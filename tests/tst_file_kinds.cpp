@@ -69,9 +69,9 @@ private slots:
         QTest::addColumn<Place>("place");
         QTest::addColumn<Kind>("kind");
         const std::pair<const char *, Place> places[] = {{"score file", Place::ScoreFile},
-                                                        {"settings file", Place::SettingsFile},
-                                                        {"game in progress", Place::SavedGame},
-                                                        {"music file", Place::MusicFile}};
+                                                         {"settings file", Place::SettingsFile},
+                                                         {"game in progress", Place::SavedGame},
+                                                         {"music file", Place::MusicFile}};
         for (const auto &[name, place] : places) {
             QTest::newRow(QByteArray("FIFO as the ") + name) << place << Kind::Fifo;
             QTest::newRow(QByteArray("/dev/zero as the ") + name) << place << Kind::Device;

@@ -289,8 +289,7 @@ private slots:
                    mtrk(noteBursts(int(MaxEventsPerTick) / 2, 1))
             << "at one instant";
         // 192 ticks a second: 105 a tick passes the bound of a second within it.
-        QTest::newRow("one second past the bound")
-            << smf(noteBursts(105, 192)) << "in one second";
+        QTest::newRow("one second past the bound") << smf(noteBursts(105, 192)) << "in one second";
 
         // RMID wrappers.
         QTest::newRow("RMID without data") << riff("RMID", chunk("LIST", "INFO")) << "no data";
@@ -428,8 +427,7 @@ private slots:
         // 104 a tick over 192 ticks: 19,968 events, and the program change, in a second.
         QTest::newRow("MIDI near the bound of a second")
             << smf(noteBursts(104, 192)) << Midi << None;
-        QTest::newRow("MIDI dense for ten seconds")
-            << smf(noteBursts(100, 1920)) << Midi << None;
+        QTest::newRow("MIDI dense for ten seconds") << smf(noteBursts(100, 1920)) << Midi << None;
     }
 
     // Accepted files come out as a playable copy that the mixer really loads.

@@ -350,7 +350,7 @@ private slots:
     void closesAtOnceWhateverThePiece_data() {
         QTest::addColumn<QByteArray>("file");
         QByteArray dense = noteBursts(int(MaxEventsPerTick) - 1, 1);
-        dense.chop(4); // its end of track
+        dense.chop(4);                              // its end of track
         dense += vlq(192) + bytes({0x90, 60, 100}); // a second later
         const QByteArray rest = noteBursts(104, 1920);
         dense += rest.mid(3); // after the program change; runs on for ten seconds

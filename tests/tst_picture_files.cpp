@@ -275,7 +275,8 @@ void TestPictureFiles::containerCheckKeepsPaceWithQt() {
     qInfo("our check %.3f s, Qt's reader %.3f s", ours, qt);
     // Generous, for a loaded machine: the check that sought past each block was 2 to 18 times
     // slower than the reader.
-    QVERIFY2(ours <= qt * 1.5 + 0.05, qPrintable(QStringLiteral("%1 s against %2 s").arg(ours).arg(qt)));
+    QVERIFY2(ours <= qt * 1.5 + 0.05,
+             qPrintable(QStringLiteral("%1 s against %2 s").arg(ours).arg(qt)));
 }
 
 void TestPictureFiles::containerLargerThanItsPicture_data() {
@@ -284,10 +285,10 @@ void TestPictureFiles::containerLargerThanItsPicture_data() {
     QTest::addColumn<bool>("refused");
 
     const QImage small = forge::gradient(64, 48);
-    QTest::newRow("PNG with 15 MB of metadata") << QByteArray("png") << paddedPng(small, 15 << 20)
-                                                << false;
-    QTest::newRow("PNG with 20 MB of metadata") << QByteArray("png") << paddedPng(small, 20 << 20)
-                                                << true;
+    QTest::newRow("PNG with 15 MB of metadata")
+        << QByteArray("png") << paddedPng(small, 15 << 20) << false;
+    QTest::newRow("PNG with 20 MB of metadata")
+        << QByteArray("png") << paddedPng(small, 20 << 20) << true;
     QTest::newRow("GIF with 15 MB before its frame")
         << QByteArray("gif") << paddedGif(64, 48, 15 << 20) << false;
     QTest::newRow("GIF with 20 MB before its frame")

@@ -659,9 +659,9 @@ void TestScoreTable::linkedScoreFile() {
         reloaded.load();
         QCOMPARE(reloaded.count(), int(content.size() / entryBytes) + 1);
         QVERIFY(reloaded.findEntry(makeKey("#Numeric", 3, 3)));
-        QCOMPARE(QFile::permissions(target),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser |
-                     QFile::WriteUser);
+        QCOMPARE(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadGroup | QFile::ReadUser |
+                                                 QFile::WriteUser);
     } else {
         QCOMPARE(readAll(target), content);
         QCOMPARE(folderEntries(elsewhere.path()), QStringList{QStringLiteral("notes.txt")});
@@ -882,12 +882,14 @@ void TestScoreTable::leftoverTemporaryFilesRemoved_data() {
     QTest::addColumn<bool>("removed");
 
     // Only the names a save of ours makes are removed, and only when old.
-    QTest::newRow("our temporary name") << "hscores.rec.tw-save-AbCdEf" << Leftover::OldFile << true;
+    QTest::newRow("our temporary name")
+        << "hscores.rec.tw-save-AbCdEf" << Leftover::OldFile << true;
     QTest::newRow("our temporary name, lower case")
         << "hscores.rec.tw-save-zzqwer" << Leftover::OldFile << true;
     QTest::newRow("a save just begun") << "hscores.rec.tw-save-QwErTy" << Leftover::File << false;
     QTest::newRow("ours, a digit") << "hscores.rec.tw-save-Ab3dEf" << Leftover::OldFile << false;
-    QTest::newRow("ours, five letters") << "hscores.rec.tw-save-AbCdE" << Leftover::OldFile << false;
+    QTest::newRow("ours, five letters")
+        << "hscores.rec.tw-save-AbCdE" << Leftover::OldFile << false;
     QTest::newRow("ours, seven letters")
         << "hscores.rec.tw-save-AbCdEfG" << Leftover::OldFile << false;
     QTest::newRow("ours, a folder") << "hscores.rec.tw-save-FolDer" << Leftover::Folder << false;
