@@ -78,13 +78,10 @@ bool sameKey(const PuzzleKey &a, const PuzzleKey &b) {
            a.rows == b.rows;
 }
 
-// Whether a row could be one of ours: a grid of at most 255 pieces a side and a clock of whole
-// minutes and seconds. Text, or most any other file's bytes, fails at once: two bytes of text
-// read as a column count are thousands.
+// Whether a row could be one of ours: a grid of at most 255 pieces a side. Text, or most any
+// other file's bytes, fails at once: two bytes of text read as a column count are thousands.
 bool plausibleEntry(const ScoreEntry &e) {
-    auto plausibleResult = [](const ScoreRecord &r) { return r.minutes < 60 && r.seconds < 60; };
-    return e.key.columns <= 255 && e.key.rows <= 255 && plausibleResult(e.bestMoves) &&
-           plausibleResult(e.bestTime);
+    return e.key.columns <= 255 && e.key.rows <= 255;
 }
 
 enum class ReadOutcome { Missing, Read, Unreadable };

@@ -628,8 +628,8 @@ void TestScoreTable::linkedScoreFile_data() {
         << QByteArray("# my notes on the puzzles\n").repeated(10).left(2 * entryBytes) << false;
     QTest::newRow("to a file one byte short of whole records") << (row + row).chopped(1) << false;
     QTest::newRow("to a file one byte past whole records") << row + row + "x" << false;
-    QTest::newRow("to a record of impossible time")
-        << rawRow("/pics/cat.jpg", 4, 4, {"Ann", 1.0, 10, 0, 61, 2}, {"Bob", 2.0, 20, 0, 0, 50})
+    QTest::newRow("to a record of an impossible grid")
+        << rawRow("/pics/cat.jpg", 300, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50})
         << false;
 }
 
