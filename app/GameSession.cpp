@@ -117,7 +117,9 @@ void GameSession::resume() {
 }
 
 void GameSession::countMove() {
-    ++m_moves;
+    // The count stops at what a record holds, so the status bar never shows more than is kept.
+    if (m_moves < maxRecordedMoves)
+        ++m_moves;
     m_clockWaiting = false;
     const bool whole = m_board->isSolved();
     if (whole) {
@@ -184,7 +186,7 @@ void GameSession::startGame() {
 void GameSession::resumeGame(int moves, qint64 seconds) {
     m_solvedPending = false;
     m_clockWaiting = true;
-    m_moves = std::max(moves, 0);
+    m_moves = std::clamp(moves, 0, maxRecordedMoves);
     m_seconds = std::max<qint64>(seconds, 0);
     setState(State::Playing);
     emit countersChanged();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <utility>
 
 // Every size read from a file is a claim: each one is compared with what is really left before
 // it is used, always in 64-bit arithmetic, so no sum of two declared sizes can wrap around.
@@ -611,6 +614,113 @@ double midiSeconds(std::vector<TempoChange> tempos, std::uint64_t lastTick, unsi
     return micros / 1e6;
 }
 
+// One track read again, event by event, once the walk has found it sound.
+struct TrackCursor {
+    const std::uint8_t *t = nullptr;
+    std::size_t n = 0;
+    std::size_t pos = 0;
+    std::uint8_t running = 0;
+    std::uint64_t tick = 0; // of the event at pos
+};
+
+// Reads the delta before the next event into tick; false at the end of the track.
+bool nextDelta(TrackCursor &c) {
+    std::uint32_t delta = 0;
+    std::string ignored;
+    if (c.pos >= c.n || !readVlq(c.t, c.n, c.pos, delta, ignored) || c.pos >= c.n)
+        return false;
+    c.tick += delta;
+    return true;
+}
+
+// Steps over the event at pos. Sets sounding when the synthesizer acts on it (a channel
+// message or a system exclusive one); false at the end-of-track or the end of the data.
+bool stepEvent(TrackCursor &c, bool &sounding) {
+    sounding = false;
+    std::uint8_t status = c.t[c.pos];
+    if (status < 0x80) {
+        status = c.running;
+    } else {
+        ++c.pos;
+    }
+    if (status >= 0x80 && status < 0xF0) {
+        c.running = status;
+        c.pos += (status & 0xE0) == 0xC0 ? 1 : 2;
+        sounding = true;
+        return c.pos <= c.n;
+    }
+    c.running = 0;
+    std::uint32_t length = 0;
+    std::string ignored;
+    if (status == 0xF0) {
+        sounding = true;
+        if (!readVlq(c.t, c.n, c.pos, length, ignored))
+            return false;
+        c.pos += length;
+        return c.pos <= c.n;
+    }
+    if (status != 0xFF || c.pos >= c.n)
+        return false;
+    const std::uint8_t type = c.t[c.pos++];
+    if (!readVlq(c.t, c.n, c.pos, length, ignored))
+        return false;
+    c.pos += length;
+    return type != 0x2F && c.pos <= c.n;
+}
+
+// Goes through the events of every track in the order they play and counts them by tick and by
+// second of play; refuses the piece where either count passes its bound.
+bool densityAllowed(std::vector<TrackCursor> tracks, std::vector<TempoChange> tempos,
+                    unsigned division, std::string &reason) {
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const TempoChange &a, const TempoChange &b) { return a.tick < b.tick; });
+    using Next = std::pair<std::uint64_t, std::size_t>; // tick, track
+    std::priority_queue<Next, std::vector<Next>, std::greater<Next>> order;
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (nextDelta(tracks[i]))
+            order.push({tracks[i].tick, i});
+    std::size_t tempoAt = 0;
+    std::uint64_t tempoTick = 0;
+    double tempoMicros = 0; // play time at tempoTick
+    std::uint32_t tempo = 500000;
+    std::uint64_t lastTick = ~std::uint64_t(0);
+    std::int64_t lastSecond = -1;
+    std::uint32_t atTick = 0, inSecond = 0;
+    while (!order.empty()) {
+        const auto [tick, index] = order.top();
+        order.pop();
+        TrackCursor &track = tracks[index];
+        bool sounding = false;
+        const bool more = stepEvent(track, sounding);
+        if (sounding) {
+            while (tempoAt < tempos.size() && tempos[tempoAt].tick <= tick) {
+                tempoMicros += double(tempos[tempoAt].tick - tempoTick) * tempo / division;
+                tempoTick = tempos[tempoAt].tick;
+                tempo = tempos[tempoAt].microsPerQuarter;
+                ++tempoAt;
+            }
+            const auto second =
+                std::int64_t((tempoMicros + double(tick - tempoTick) * tempo / division) / 1e6);
+            atTick = tick == lastTick ? atTick + 1 : 1;
+            inSecond = second == lastSecond ? inSecond + 1 : 1;
+            lastTick = tick;
+            lastSecond = second;
+            if (atTick > MaxEventsPerTick) {
+                reason = "more than " + std::to_string(MaxEventsPerTick) + " events at one instant";
+                return false;
+            }
+            if (inSecond > MaxEventsPerSecond) {
+                reason =
+                    "more than " + std::to_string(MaxEventsPerSecond) + " events in one second";
+                return false;
+            }
+        }
+        if (more && nextDelta(track))
+            order.push({track.tick, index});
+    }
+    return true;
+}
+
 MusicCheck checkSmf(const std::uint8_t *d, std::size_t size) {
     if (size < 14 || !isId(d, "MThd"))
         return refuse("no MIDI header");
@@ -656,6 +766,7 @@ MusicCheck checkSmf(const std::uint8_t *d, std::size_t size) {
     std::string reason;
     std::vector<TempoChange> tempos;
     std::uint64_t lastTick = 0;
+    std::vector<TrackCursor> cursors;
     while (found < tracks) {
         if (pos == size)
             return refuse("the file holds fewer tracks than its header claims");
@@ -670,6 +781,7 @@ MusicCheck checkSmf(const std::uint8_t *d, std::size_t size) {
             std::uint64_t endTick = 0;
             if (!walkTrack(body, chunkSize, used, endTick, tempos, reason))
                 return refuse(reason);
+            cursors.push_back({body, used});
             putId(out, "MTrk");
             putBe32(out, std::uint32_t(used));
             out.insert(out.end(), body, body + used);
@@ -680,6 +792,8 @@ MusicCheck checkSmf(const std::uint8_t *d, std::size_t size) {
         pos += 8 + std::size_t(chunkSize);
     }
     // Whatever follows the announced tracks is never read by the player, so it is not judged.
+    if (!densityAllowed(std::move(cursors), tempos, division, reason))
+        return refuse(reason);
     check.seconds = midiSeconds(tempos, lastTick, division);
     return check;
 }

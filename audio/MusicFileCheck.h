@@ -54,6 +54,14 @@ inline constexpr std::uint64_t MaxMusicFileBytes = 128u << 20;
 // Largest PCM an ADPCM file may expand to once decoded.
 inline constexpr std::uint64_t MaxDecodedWaveBytes = 256u << 20;
 
+// The events of a MIDI piece the synthesizer may have to work through at once. FluidSynth plays
+// every event of a tick inside the audio callback, under the device lock: 175,000 notes at one
+// tick held the game 43 s, and stopping the music waits for that lock. A real tune has a few
+// dozen events at a tick (a chord on every channel, or the set-up at the start) and a few
+// hundred in a second. Channel and system exclusive messages count, meta events do not.
+inline constexpr std::uint32_t MaxEventsPerTick = 1024;
+inline constexpr std::uint32_t MaxEventsPerSecond = 20000;
+
 // Walks the whole file; costs one pass over the bytes and never trusts a declared size.
 MusicCheck checkMusicFile(const std::uint8_t *data, std::size_t size);
 

@@ -1,5 +1,7 @@
 #include "MusicPlayer.h"
 
+#include "RegularFile.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -12,8 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
 
@@ -82,6 +87,37 @@ bool readAndCheck(const QString &path, MusicCheck &check, MusicFileError &error)
         return false;
     }
     return true;
+}
+
+// FluidSynth's own log goes here instead of to the terminal. A broken piece can make it warn
+// for every event (3.1 GB of warnings for one forged file), on the audio thread: only the first
+// few reach our log, the rest are counted and dropped.
+std::atomic<int> fluidMessages{0};
+constexpr int FluidMessagesShown = 20;
+
+extern "C" void fluidLog(int level, const char *message, void *) {
+    const int count = fluidMessages.fetch_add(1);
+    if (count < FluidMessagesShown)
+        qWarning("FluidSynth (%d): %s", level, message);
+    else if (count == FluidMessagesShown)
+        qWarning("FluidSynth: further messages are not shown");
+}
+
+// Routes FluidSynth's problems (panic, error, warning) through fluidLog and silences its
+// information and debug messages. The synthesizer comes with the mixer; when it is not loaded
+// there is nothing to route.
+void quietenFluidSynth() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void *library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            return;
+        using SetLog = void *(*)(int, void (*)(int, const char *, void *), void *);
+        if (auto setLog = reinterpret_cast<SetLog>(dlsym(library, "fluid_set_log_function")))
+            for (int level = 0; level <= 4; ++level)
+                setLog(level, level <= 2 ? fluidLog : nullptr, nullptr);
+        dlclose(library); // only drops our reference; the mixer keeps it loaded
+    });
 }
 
 } // namespace
@@ -279,6 +315,7 @@ bool SdlMusicPlayer::open(const QString &path) {
         // otherwise be tried first and play with its own instruments, if any.
         SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
         Mix_SetSoundFonts(QFile::encodeName(m_soundFont).constData());
+        quietenFluidSynth();
     }
     m_music = decode();
     if (!m_music) {

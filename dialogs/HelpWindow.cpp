@@ -1,7 +1,10 @@
 #include "HelpWindow.h"
 
+#include "RegularFile.h"
+
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QStyle>
@@ -22,18 +25,29 @@ QString HelpBrowser::missingPageNotice(const QString &path) {
         .arg(path.toHtmlEscaped());
 }
 
+// A help page is a few kilobytes; this leaves room for any picture a page might show.
+constexpr std::int64_t maxHelpFileBytes = 16 << 20;
+
 QVariant HelpBrowser::loadResource(int type, const QUrl &name) {
-    const QVariant loaded = QTextBrowser::loadResource(type, name);
+    // A page on disk is read here, through the opener of regular files: a FIFO or a device in
+    // the help folder would otherwise block the window while Qt's own loader waits on it.
+    const QUrl url = name.isRelative() && source().isValid() ? source().resolved(name) : name;
+    if (!url.isLocalFile())
+        return QTextBrowser::loadResource(type, name);
+    const QString path = url.toLocalFile();
+    RegularFile file;
+    QByteArray bytes;
+    if (file.open(QFile::encodeName(path).toStdString(), maxHelpFileBytes) ==
+        RegularFile::Status::Opened) {
+        bytes.resize(qsizetype(file.size()));
+        const std::int64_t got = file.readFully(bytes.data(), bytes.size());
+        bytes.truncate(got < 0 ? 0 : qsizetype(got));
+    }
     if (type != QTextDocument::HtmlResource)
-        return loaded;
-    const bool empty =
-        (loaded.userType() == QMetaType::QByteArray && loaded.toByteArray().isEmpty()) ||
-        (loaded.userType() == QMetaType::QString && loaded.toString().isEmpty()) ||
-        !loaded.isValid();
-    if (!empty)
-        return loaded;
-    return missingPageNotice(name.isLocalFile() ? QDir::toNativeSeparators(name.toLocalFile())
-                                                : name.toString());
+        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+    if (!bytes.isEmpty())
+        return bytes;
+    return missingPageNotice(QDir::toNativeSeparators(path));
 }
 
 HelpWindow::HelpWindow(const QString &helpFolder, QWidget *parent)

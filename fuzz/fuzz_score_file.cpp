@@ -1,6 +1,6 @@
 // The score file loader on any bytes: a file of whole records loads row for row and is written
-// back byte for byte; a trailing partial record is the only thing a rewrite drops; and recording
-// a result on a loaded row leaves a file that loads again.
+// back byte for byte; any other file (a partial record, bytes that hold no score) loads empty and
+// is never written over; and recording a result on a loaded row leaves a file that loads again.
 
 #include "FuzzScratch.h"
 #include "ScoreTable.h"
@@ -23,18 +23,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString fileName = fuzz::scratchFile(QStringLiteral("hscores.rec"));
     fuzz::writeInput(fileName, data, size);
     const std::size_t rows = size / entryBytes;
-    const bool allowed = rows <= std::size_t(maxScoreRows);
+    const bool allowed = rows <= std::size_t(maxScoreRows) && size % entryBytes == 0;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
 
     ScoreTable table(fileName);
     table.load();
-    if (table.count() != (allowed ? int(rows) : 0))
+    if (table.count() != 0 && (!allowed || table.count() != int(rows)))
         fuzz::fail("the table does not hold the file's whole records");
+    if (table.count() == 0 && rows != 0) {
+        // No score file of ours: it must stay as it is.
+        ScoreRecord result{};
+        result.moves = 1;
+        if (table.addScore(PuzzleKey{{'#'}, 3, 3}, result))
+            fuzz::fail("a file that is no score file was written over");
+        if (readBack(fileName) != input)
+            fuzz::fail("a file that is no score file changed");
+        return 0;
+    }
     if (!allowed)
         return 0;
 
     if (!table.save())
         fuzz::fail("a loadable score file could not be rewritten");
-    const QByteArray whole(reinterpret_cast<const char *>(data), qsizetype(rows * entryBytes));
+    const QByteArray whole = input;
     if (readBack(fileName) != whole)
         fuzz::fail("a loaded and rewritten score file differs from the original");
 

@@ -3,7 +3,10 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,37 +23,111 @@ bool readExactly(QIODevice &device, char *into, qint64 count) {
     return device.read(into, count) == count;
 }
 
+// Reads a device forward through a buffer of its own. A seek empties QIODevice's buffer, so a
+// check that sought past each of millions of tiny blocks was slower than the reader it guards;
+// here a skip within the buffer costs nothing, and only a skip past a whole buffer seeks.
+class ForwardReader {
+public:
+    explicit ForwardReader(QIODevice &device) : m_device(device), m_size(device.size()) {
+        m_device.seek(0);
+    }
+
+    std::int64_t pos() const { return m_pos; }
+    std::int64_t size() const { return m_size; }
+
+    bool read(uchar *into, std::int64_t count) {
+        while (count > 0) {
+            if (m_at == m_filled && !fill())
+                return false;
+            const std::int64_t n = std::min<std::int64_t>(count, m_filled - m_at);
+            std::memcpy(into, m_buffer.data() + m_at, std::size_t(n));
+            m_at += n;
+            m_pos += n;
+            into += n;
+            count -= n;
+        }
+        return true;
+    }
+    bool getByte(uchar &byte) {
+        if (m_at == m_filled)
+            return read(&byte, 1);
+        byte = m_buffer[std::size_t(m_at++)];
+        ++m_pos;
+        return true;
+    }
+
+    // Moves count bytes on; false when the file ends first.
+    bool skip(std::int64_t count) {
+        if (count < 0 || count > m_size - m_pos)
+            return false;
+        const std::int64_t buffered = m_filled - m_at;
+        if (count <= buffered) {
+            m_at += count;
+            m_pos += count;
+            return true;
+        }
+        m_pos += count;
+        m_at = m_filled = 0;
+        return m_device.seek(m_pos);
+    }
+
+private:
+    bool fill() {
+        const qint64 got =
+            m_device.read(reinterpret_cast<char *>(m_buffer.data()), qint64(m_buffer.size()));
+        if (got <= 0)
+            return false;
+        m_at = 0;
+        m_filled = got;
+        return true;
+    }
+
+    QIODevice &m_device;
+    std::int64_t m_size;
+    std::int64_t m_pos = 0;
+    std::array<uchar, 64 * 1024> m_buffer;
+    std::int64_t m_at = 0, m_filled = 0;
+};
+
+// What a file may hold besides its picture's own data: metadata, colour profiles, thumbnails.
+constexpr std::int64_t containerSlack = 16 << 20;
+
+QString largerThanItsPicture() {
+    return QStringLiteral("the file is far larger than the picture it declares");
+}
+
 } // namespace
 
 QString checkPngFile(QIODevice &device) {
     Rewind rewind{device};
-    device.seek(0);
-    const std::int64_t size = device.size();
-    char signature[8];
-    if (!readExactly(device, signature, 8) ||
-        QByteArray(signature, 8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+    ForwardReader in(device);
+    const std::int64_t size = in.size();
+    uchar signature[8];
+    if (!in.read(signature, 8) || std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) != 0)
         return QStringLiteral("it is not a PNG file");
-    std::int64_t pos = 8, width = 0, height = 0, idatBytes = 0;
+    std::int64_t width = 0, height = 0, idatBytes = 0;
     int channels = 0, depth = 0;
     bool first = true;
     for (;;) {
         uchar chunk[8];
-        if (!readExactly(device, reinterpret_cast<char *>(chunk), 8))
+        if (!in.read(chunk, 8))
             return cutShort;
         const std::int64_t length = qFromBigEndian<quint32>(chunk);
-        const QByteArray type(reinterpret_cast<const char *>(chunk + 4), 4);
+        const QByteArrayView type(reinterpret_cast<const char *>(chunk + 4), 4);
         if (length > 0x7FFFFFFF)
             return QStringLiteral("a chunk declares an impossible length");
-        if (pos + 12 + length > size)
+        if (in.pos() + length + 4 > size)
             return cutShort;
         if (first) {
             if (type != "IHDR" || length != 13)
                 return QStringLiteral("it does not start with its header");
             uchar header[13];
-            if (!readExactly(device, reinterpret_cast<char *>(header), 13))
+            if (!in.read(header, 13))
                 return cutShort;
-            width = qFromBigEndian<quint32>(header);
-            height = qFromBigEndian<quint32>(header + 4);
+            // Clamped so that the sums below cannot overflow; the size guard refuses such a
+            // picture later anyway.
+            width = std::min<std::int64_t>(qFromBigEndian<quint32>(header), 1 << 24);
+            height = std::min<std::int64_t>(qFromBigEndian<quint32>(header + 4), 1 << 24);
             depth = header[8];
             switch (header[9]) {
             case 0:
@@ -75,14 +152,21 @@ QString checkPngFile(QIODevice &device) {
                 return QStringLiteral("its bit depth is impossible");
             if (width == 0 || height == 0)
                 return QStringLiteral("it declares an empty picture");
+            // Deflate never grows data by more than a few bytes a block: twice the raw rows
+            // (interlacing adds a little) and the slack hold any PNG of this picture.
+            const std::int64_t raw = (1 + (width * channels * depth + 7) / 8) * height;
+            if (size > raw * 2 + containerSlack)
+                return largerThanItsPicture();
+            if (!in.skip(4))
+                return cutShort;
             first = false;
-        } else if (type == "IEND") {
-            break;
-        } else if (type == "IDAT") {
-            idatBytes += length;
+            continue;
         }
-        pos += 12 + length;
-        if (!device.seek(pos))
+        if (type == "IEND")
+            break;
+        if (type == "IDAT")
+            idatBytes += length;
+        if (!in.skip(length + 4))
             return cutShort;
     }
     if (idatBytes == 0)
@@ -97,68 +181,75 @@ QString checkPngFile(QIODevice &device) {
 namespace {
 
 // Skips a chain of GIF data sub-blocks, counting their bytes; false when the file ends first.
-bool skipSubBlocks(QIODevice &device, std::int64_t *total) {
+bool skipSubBlocks(ForwardReader &in, std::int64_t *total) {
     for (;;) {
-        char length;
-        if (!device.getChar(&length))
+        uchar count;
+        if (!in.getByte(count))
             return false;
-        const int count = static_cast<uchar>(length);
         if (count == 0)
             return true;
-        if (device.pos() + count > device.size() || !device.seek(device.pos() + count))
+        if (!in.skip(count))
             return false;
         if (total)
             *total += count;
     }
 }
 
+// An animation holds many frames, and only the first is shown; this many frames of the
+// screen's size at worst-case compression (12-bit codes, a pixel each) fit in the file.
+constexpr std::int64_t gifFramesAllowed = 64;
+
 } // namespace
 
 QString checkGifFile(QIODevice &device) {
     Rewind rewind{device};
-    device.seek(0);
+    ForwardReader in(device);
     uchar header[13];
-    if (!readExactly(device, reinterpret_cast<char *>(header), 13))
+    if (!in.read(header, 13))
         return cutShort;
-    if (QByteArray(reinterpret_cast<const char *>(header), 6) != "GIF87a" &&
-        QByteArray(reinterpret_cast<const char *>(header), 6) != "GIF89a")
+    if (std::memcmp(header, "GIF87a", 6) != 0 && std::memcmp(header, "GIF89a", 6) != 0)
         return QStringLiteral("it is not a GIF file");
+    const std::int64_t screenPixels = std::int64_t(qFromLittleEndian<quint16>(header + 6)) *
+                                      qFromLittleEndian<quint16>(header + 8);
+    if (in.size() > screenPixels * 2 * gifFramesAllowed + containerSlack)
+        return largerThanItsPicture();
     if (header[10] & 0x80) {
         const int tableBytes = 3 << ((header[10] & 7) + 1);
-        if (device.pos() + tableBytes > device.size() || !device.seek(device.pos() + tableBytes))
+        if (!in.skip(tableBytes))
             return cutShort;
     }
-    // Only the first frame is shown: it must be whole.
+    // Only the first frame is shown: it must be whole, and what comes before it is metadata.
     for (;;) {
-        char introducer;
-        if (!device.getChar(&introducer))
+        if (in.pos() > containerSlack)
+            return QStringLiteral("its first frame comes after too many other blocks");
+        uchar introducer;
+        if (!in.getByte(introducer))
             return cutShort;
-        switch (static_cast<uchar>(introducer)) {
+        switch (introducer) {
         case 0x21: {
-            char label;
-            if (!device.getChar(&label) || !skipSubBlocks(device, nullptr))
+            uchar label;
+            if (!in.getByte(label) || !skipSubBlocks(in, nullptr))
                 return cutShort;
             break;
         }
         case 0x2C: {
             uchar descriptor[9];
-            if (!readExactly(device, reinterpret_cast<char *>(descriptor), 9))
+            if (!in.read(descriptor, 9))
                 return cutShort;
             const std::int64_t width = qFromLittleEndian<quint16>(descriptor + 4);
             const std::int64_t height = qFromLittleEndian<quint16>(descriptor + 6);
             if (descriptor[8] & 0x80) {
                 const int tableBytes = 3 << ((descriptor[8] & 7) + 1);
-                if (device.pos() + tableBytes > device.size() ||
-                    !device.seek(device.pos() + tableBytes))
+                if (!in.skip(tableBytes))
                     return cutShort;
             }
-            char codeSize;
-            if (!device.getChar(&codeSize))
+            uchar codeSize;
+            if (!in.getByte(codeSize))
                 return cutShort;
             if (codeSize < 1 || codeSize > 11)
                 return QStringLiteral("its first frame has an impossible code size");
             std::int64_t dataBytes = 0;
-            if (!skipSubBlocks(device, &dataBytes))
+            if (!skipSubBlocks(in, &dataBytes))
                 return cutShort;
             // Each code takes at least two bits and stands for at most 4096 pixels.
             if (width * height > (dataBytes * 4 + 1) * 4096)
@@ -188,6 +279,33 @@ QString checkWebpFile(QIODevice &device) {
     const std::int64_t firstChunk = qFromLittleEndian<quint32>(header + 16);
     if (20 + firstChunk > 8 + riffSize)
         return cutShort;
+    // The declared size, from the first chunk: the extended header's canvas, or the frame of a
+    // lossless or a lossy picture.
+    uchar payload[10];
+    if (firstChunk < 10 || !readExactly(device, reinterpret_cast<char *>(payload), 10))
+        return cutShort;
+    const QByteArrayView kind(reinterpret_cast<const char *>(header) + 12, 4);
+    std::int64_t width = 0, height = 0;
+    if (kind == "VP8X") {
+        width = 1 + (payload[4] | payload[5] << 8 | payload[6] << 16);
+        height = 1 + (payload[7] | payload[8] << 8 | payload[9] << 16);
+    } else if (kind == "VP8L") {
+        if (payload[0] != 0x2F)
+            return QStringLiteral("its lossless picture has no signature");
+        const quint32 bits = qFromLittleEndian<quint32>(payload + 1);
+        width = 1 + (bits & 0x3FFF);
+        height = 1 + ((bits >> 14) & 0x3FFF);
+    } else if (kind == "VP8 ") {
+        if (payload[3] != 0x9D || payload[4] != 0x01 || payload[5] != 0x2A)
+            return QStringLiteral("its lossy picture has no start code");
+        width = qFromLittleEndian<quint16>(payload + 6) & 0x3FFF;
+        height = qFromLittleEndian<quint16>(payload + 8) & 0x3FFF;
+    } else {
+        return QStringLiteral("its first chunk is no picture");
+    }
+    // Lossless data stays under four bytes a pixel; an animation of many frames gets eight.
+    if (device.size() > width * height * 8 * 16 + containerSlack)
+        return largerThanItsPicture();
     return QString();
 }
 
@@ -225,12 +343,16 @@ QString checkTiffFile(QIODevice &device) {
     const QByteArray table = device.read(entries * 12);
     const auto *p = reinterpret_cast<const uchar *>(table.constData());
     // The first picture's strips (or tiles) must lie inside the file.
-    std::int64_t offsetsAt = -1, countsAt = -1, pieces = 0;
+    std::int64_t offsetsAt = -1, countsAt = -1, pieces = 0, width = 0, height = 0;
     int offsetsType = 0, countsType = 0;
     for (std::int64_t i = 0; i < entries; ++i) {
         const uchar *entry = p + 12 * i;
         const std::int64_t tag = get16(entry);
-        if (tag == 0x111 || tag == 0x144) {
+        if (tag == 0x100 || tag == 0x101) {
+            const std::int64_t value = get16(entry + 2) == 3 ? get16(entry + 8) : get32(entry + 8);
+            // Clamped so that the sums below cannot overflow.
+            (tag == 0x100 ? width : height) = std::min<std::int64_t>(value, 1 << 24);
+        } else if (tag == 0x111 || tag == 0x144) {
             offsetsType = int(get16(entry + 2));
             pieces = get32(entry + 4);
             offsetsAt = 12 * i + 8;
@@ -241,6 +363,13 @@ QString checkTiffFile(QIODevice &device) {
     }
     if (offsetsAt < 0 || countsAt < 0 || pieces < 1)
         return QStringLiteral("its picture has no data");
+    // Sixteen bytes a pixel hold four channels of 32 bits, twice over for pages after the first.
+    if (size > width * height * 16 * 2 + containerSlack)
+        return largerThanItsPicture();
+    // Every strip or tile has its offset and its count, and a picture has no more pieces than
+    // pixels.
+    if (pieces > std::max<std::int64_t>(width * height, 1))
+        return QStringLiteral("its picture's data table is malformed");
     if ((offsetsType != 3 && offsetsType != 4) || (countsType != 3 && countsType != 4))
         return QStringLiteral("its picture's data table is malformed");
     auto values = [&](std::int64_t at, int type, std::vector<std::int64_t> &out) {

@@ -1,12 +1,15 @@
 #include "JpegDecoder.h"
 
 #include "PictureLimits.h"
+#include "RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRgb>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +262,18 @@ std::int64_t JpegLayout::scanWork() const {
     return work;
 }
 
+std::int64_t JpegLayout::entropyBytes() const {
+    std::int64_t bytes = 0;
+    for (const Scan &scan : scans)
+        bytes += scan.dataBytes;
+    return bytes;
+}
+
+std::int64_t JpegLayout::decodeWork() const {
+    return scanWork() +
+           entropyBytes() * (arithmetic ? jpegArithmeticByteWork : jpegHuffmanByteWork);
+}
+
 bool JpegLayout::wholeImageBuffer() const {
     return progressive || (!scans.empty() && scans.front().components.size() < components.size());
 }
@@ -347,6 +362,8 @@ struct JpegJob {
     int lastScan;
     std::int64_t work;
     std::int64_t workLimit;
+    std::int64_t byteWork;     // what each entropy-coded byte read costs
+    std::int64_t bytesCharged; // bytes of the file already counted in work
     long memoryLimit;
     int orientation;
     int scaleDenom;
@@ -417,19 +434,25 @@ static void jpegSkipInput(j_decompress_ptr info, long count) {
 
 static void jpegTermSource(j_decompress_ptr) {}
 
-// Counts each scan's work as it starts, so that a file whose markers lie about its scans is
-// still stopped once its cost is spent.
+// Counts each scan's work as it starts, and the bytes read as they are read, so that a file
+// whose markers lie about its scans is still stopped once its cost is spent.
 static void jpegProgressMonitor(j_common_ptr common) {
     auto *info = reinterpret_cast<j_decompress_ptr>(common);
     auto *job = reinterpret_cast<JpegJob *>(common->err);
-    if (info->input_scan_number == job->lastScan)
-        return;
-    job->lastScan = info->input_scan_number;
-    if (job->lastScan > maxJpegScans)
-        jpegFail(common, JpegTooManyScans);
-    for (int i = 0; i < info->comps_in_scan; ++i)
-        job->work += std::int64_t(info->cur_comp_info[i]->width_in_blocks) *
-                     info->cur_comp_info[i]->height_in_blocks * 64;
+    const std::int64_t read = job->ranOut ? std::int64_t(job->size)
+                                          : std::int64_t(job->size - info->src->bytes_in_buffer);
+    if (read > job->bytesCharged) {
+        job->work += (read - job->bytesCharged) * job->byteWork;
+        job->bytesCharged = read;
+    }
+    if (info->input_scan_number != job->lastScan) {
+        job->lastScan = info->input_scan_number;
+        if (job->lastScan > maxJpegScans)
+            jpegFail(common, JpegTooManyScans);
+        for (int i = 0; i < info->comps_in_scan; ++i)
+            job->work += std::int64_t(info->cur_comp_info[i]->width_in_blocks) *
+                         info->cur_comp_info[i]->height_in_blocks * 64;
+    }
     if (job->work > job->workLimit)
         jpegFail(common, JpegTooMuchWork);
 }
@@ -613,21 +636,41 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
         return PictureError(
             QStringLiteral("The JPEG picture \"%1\" is refused: %2.").arg(fileName, why));
     };
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PictureError(QStringLiteral("The file \"%1\" cannot be read: %2.")
-                               .arg(fileName, file.errorString()));
-    const std::int64_t size = file.size();
-    // The file is mapped rather than read: its pages cost no copy, and the walk over its
-    // markers and libjpeg both read the same bytes.
-    const unsigned char *data = size > 0 ? file.map(0, size) : nullptr;
-    QByteArray copy;
-    if (!data) {
-        copy = file.readAll();
-        data = reinterpret_cast<const unsigned char *>(copy.constData());
+    // Read into memory with checked reads, never mapped: a file cut short while it is read
+    // (a download, a sync, an editor saving in place) then ends early and is judged as cut,
+    // where a mapped page past the new end would kill the game with SIGBUS.
+    RegularFile file;
+    switch (file.open(QFile::encodeName(fileName).toStdString(), maxJpegFileBytes)) {
+    case RegularFile::Status::Opened:
+        break;
+    case RegularFile::Status::NotRegular:
+        throw PictureError(QCoreApplication::translate("JpegDecoder",
+                                                       "The file \"%1\" cannot be read: it is "
+                                                       "not a regular file.")
+                               .arg(fileName));
+    case RegularFile::Status::TooLarge:
+        throw PictureError(QCoreApplication::translate(
+                               "JpegDecoder", "The JPEG picture \"%1\" is refused: the file is "
+                                              "larger than %2 MB.")
+                               .arg(fileName)
+                               .arg(maxJpegFileBytes >> 20));
+    case RegularFile::Status::Missing:
+    case RegularFile::Status::CannotRead:
+        throw PictureError(
+            QCoreApplication::translate("JpegDecoder", "The file \"%1\" cannot be read: %2.")
+                .arg(fileName, QString::fromLocal8Bit(std::strerror(
+                                   file.errorNumber() ? file.errorNumber() : ENOENT))));
     }
-    const std::int64_t available =
-        data == reinterpret_cast<const unsigned char *>(copy.constData()) ? copy.size() : size;
+    QByteArray copy(qsizetype(file.size()), Qt::Uninitialized);
+    const std::int64_t got = file.readFully(copy.data(), copy.size());
+    if (got < 0)
+        throw PictureError(
+            QCoreApplication::translate("JpegDecoder", "The file \"%1\" cannot be read: %2.")
+                .arg(fileName, QString::fromLocal8Bit(std::strerror(file.errorNumber()))));
+    file.close();
+    copy.truncate(qsizetype(got));
+    const auto *data = reinterpret_cast<const unsigned char *>(copy.constData());
+    const std::int64_t available = copy.size();
 
     const JpegLayout layout = scanJpegLayout(data, available);
     if (!layout.fault.isEmpty())
@@ -688,7 +731,7 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
         throw refuse(QStringLiteral("decoding it would take %1 MB beyond the picture's own %2 MB; "
                                     "the limit is %3 MB")
                          .arg(megabytes(needed), megabytes(pictureBytes), megabytes(allowance)));
-    if (layout.scanWork() > maxJpegScanWork)
+    if (layout.decodeWork() > maxJpegScanWork)
         throw refuse(QStringLiteral("its %1 scans over %2 x %3 pixels would take too long to "
                                     "decode")
                          .arg(layout.scans.size())
@@ -702,6 +745,8 @@ QImage decodeJpegFile(const QString &fileName, const JpegRequest &request) {
     job.lastScan = 0;
     job.work = 0;
     job.workLimit = maxJpegScanWork + maxJpegScanWork / 4; // libjpeg pads interleaved scans
+    job.byteWork = layout.arithmetic ? jpegArithmeticByteWork : jpegHuffmanByteWork;
+    job.bytesCharged = 0;
     job.memoryLimit = long(std::max<std::int64_t>(allowance - available, 1 << 20));
     job.orientation = layout.orientation;
     job.scaleDenom = 1;

@@ -41,6 +41,12 @@ struct JpegLayout {
     std::int64_t blocks(int c) const;
     // Sample visits over all scans: the work that decoding the entropy data costs.
     std::int64_t scanWork() const;
+    // Entropy-coded bytes over all scans.
+    std::int64_t entropyBytes() const;
+    // The whole cost of decoding, in sample visits: the visits over every scan plus what its
+    // entropy-coded bytes cost to read, so a scan repeated or padded with data costs what it
+    // takes to decode.
+    std::int64_t decodeWork() const;
     // Whether libjpeg keeps every coefficient of the image in memory (progressive or multi-scan
     // files), and how many bytes that takes.
     bool wholeImageBuffer() const;
@@ -65,6 +71,14 @@ constexpr int maxJpegScans = 1000;
 // forged file near a second and a quarter; Huffman scans cost a third of that. A 200-megapixel
 // baseline photo needs 0.3 to 0.6 G, a 24-megapixel progressive one about 0.2 G.
 constexpr std::int64_t maxJpegScanWork = 1'600'000'000;
+// What one entropy-coded byte costs to decode, in sample visits of 0.8 ns. A dense arithmetic-
+// coded byte takes 190 to 480 ns here, a Huffman byte under 20 ns with its pixels; the budget
+// above thus holds about 5 MB of arithmetic-coded data (any real picture of that kind) and far
+// more Huffman data than the memory guard lets a file have.
+constexpr std::int64_t jpegArithmeticByteWork = 300;
+constexpr std::int64_t jpegHuffmanByteWork = 6;
+// The largest JPEG file read: what the memory guard allows the largest picture.
+constexpr std::int64_t maxJpegFileBytes = 600LL << 20;
 
 struct JpegRequest {
     QSize minimum{1, 1}; // the smallest picture the caller can use (after turning)

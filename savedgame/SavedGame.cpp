@@ -1,5 +1,6 @@
 #include "SavedGame.h"
 
+#include "RegularFile.h"
 #include "SlideRules.h"
 
 #include <QCryptographicHash>
@@ -290,113 +291,47 @@ QString cannotRead(const QString &what, const QString &why) {
     return QStringLiteral("%1 cannot be read (%2)").arg(what, why);
 }
 
-// A file opened for reading only once it is known to be a regular file of at most maxBytes, so a
-// FIFO, a device or a socket is never opened and nothing can block or stream without end. The
-// open file is checked again in case another was swapped in between.
-class RegularFile {
+// A file opened through the one opener of what the game reads, with this file's reasons in
+// words: only a regular file of at most maxBytes is opened, so a FIFO, a device or a socket never
+// blocks and nothing streams without end.
+class CheckedFile {
 public:
     enum class Opened { Yes, Missing, Refused };
 
-    ~RegularFile() { close(); }
-
     Opened open(const QString &path, qint64 maxBytes, const QString &what, QString *reason) {
-#ifdef Q_OS_UNIX
-        const QByteArray name = QFile::encodeName(path);
-        struct stat info;
-        if (::lstat(name.constData(), &info) != 0) {
-            if (errno == ENOENT)
-                return Opened::Missing;
-            refuse(reason, cannotRead(what, QString::fromLocal8Bit(std::strerror(errno))));
-            return Opened::Refused;
-        }
-        // A symbolic link counts by what it points to; a dangling one or a loop is unreadable.
-        QString why;
-        if (::stat(name.constData(), &info) != 0 || !checkKind(info, maxBytes, what, &why))
-            return failed(what, why, reason);
-        m_fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !checkKind(info, maxBytes, what, &why))
-            return failed(what, why, reason);
-        m_size = info.st_size;
-        return Opened::Yes;
-#else
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
+        switch (m_file.open(QFile::encodeName(path).toStdString(), maxBytes)) {
+        case RegularFile::Status::Opened:
+            return Opened::Yes;
+        case RegularFile::Status::Missing:
             return Opened::Missing;
-        if (!info.isFile()) {
+        case RegularFile::Status::NotRegular:
             refuse(reason, QStringLiteral("%1 is not a regular file").arg(what));
             return Opened::Refused;
-        }
-        if (info.size() > maxBytes) {
-            refuse(reason, QStringLiteral("%1 is too large (%2 bytes)").arg(what).arg(info.size()));
+        case RegularFile::Status::TooLarge:
+            refuse(reason, QStringLiteral("%1 is too large").arg(what));
             return Opened::Refused;
+        case RegularFile::Status::CannotRead:
+            break;
         }
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            refuse(reason, cannotRead(what, m_file.errorString()));
-            return Opened::Refused;
-        }
-        m_size = info.size();
-        return Opened::Yes;
-#endif
+        refuse(reason,
+               cannotRead(what, QString::fromLocal8Bit(std::strerror(m_file.errorNumber()))));
+        return Opened::Refused;
     }
 
     // The size seen when the file was opened.
-    qint64 size() const {
-        return m_size;
-    }
+    qint64 size() const { return m_file.size(); }
 
     // Up to n bytes; 0 at the end, -1 on an error with the reason.
     qint64 read(char *to, qint64 n, const QString &what, QString *reason) {
-#ifdef Q_OS_UNIX
-        for (;;) {
-            const ssize_t got = ::read(m_fd, to, size_t(n));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                refuse(reason, cannotRead(what, QString::fromLocal8Bit(std::strerror(errno))));
-            return got;
-        }
-#else
         const qint64 got = m_file.read(to, n);
         if (got < 0)
-            refuse(reason, cannotRead(what, m_file.errorString()));
+            refuse(reason,
+                   cannotRead(what, QString::fromLocal8Bit(std::strerror(m_file.errorNumber()))));
         return got;
-#endif
     }
 
 private:
-#ifdef Q_OS_UNIX
-    static bool checkKind(const struct stat &info, qint64 maxBytes, const QString &what,
-                          QString *reason) {
-        if (!S_ISREG(info.st_mode))
-            return refuse(reason, QStringLiteral("%1 is not a regular file").arg(what));
-        if (info.st_size > maxBytes)
-            return refuse(
-                reason,
-                QStringLiteral("%1 is too large (%2 bytes)").arg(what).arg(qint64(info.st_size)));
-        return true;
-    }
-    // The reason checkKind gave, or else errno's.
-    static Opened failed(const QString &what, const QString &why, QString *reason) {
-        const int error = errno;
-        refuse(reason, !why.isEmpty()
-                           ? why
-                           : cannotRead(what, QString::fromLocal8Bit(std::strerror(error))));
-        return Opened::Refused;
-    }
-    void close() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    int m_fd = -1;
-#else
-    void close() {
-        m_file.close();
-    }
-    QFile m_file;
-#endif
-    qint64 m_size = 0;
+    RegularFile m_file;
 };
 
 QString cannotWrite(const QString &why) {
@@ -535,15 +470,15 @@ bool writeSavedGame(const QString &path, const SavedGame &game, QString *error) 
 SavedGameRead readSavedGame(const QString &path) {
     SavedGameRead result;
     const QString what = QStringLiteral("the saved game");
-    RegularFile file;
+    CheckedFile file;
     switch (file.open(path, maxSavedGameBytes, what, &result.reason)) {
-    case RegularFile::Opened::Missing:
+    case CheckedFile::Opened::Missing:
         result.outcome = SavedGameRead::Outcome::NoFile;
         return result;
-    case RegularFile::Opened::Refused:
+    case CheckedFile::Opened::Refused:
         result.outcome = SavedGameRead::Outcome::Refused;
         return result;
-    case RegularFile::Opened::Yes:
+    case CheckedFile::Opened::Yes:
         break;
     }
     result.outcome = SavedGameRead::Outcome::Refused;
@@ -584,16 +519,16 @@ std::optional<PictureFingerprint> fingerprintPicture(const QString &path, QStrin
     if (missing)
         *missing = false;
     const QString what = QStringLiteral("the picture");
-    RegularFile file;
+    CheckedFile file;
     switch (file.open(path, maxPictureFileBytes, what, reason)) {
-    case RegularFile::Opened::Missing:
+    case CheckedFile::Opened::Missing:
         if (missing)
             *missing = true;
         refuse(reason, QStringLiteral("the picture is gone"));
         return std::nullopt;
-    case RegularFile::Opened::Refused:
+    case CheckedFile::Opened::Refused:
         return std::nullopt;
-    case RegularFile::Opened::Yes:
+    case CheckedFile::Opened::Yes:
         break;
     }
     // In chunks, and never more than the bound even when the file grows while it is read.

@@ -5,18 +5,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
+#include "RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
@@ -78,105 +78,73 @@ bool sameKey(const PuzzleKey &a, const PuzzleKey &b) {
            a.rows == b.rows;
 }
 
-// Whether a file of that size holds no more rows than we agree to read.
-bool sizeAllowed(qint64 size) {
-    return size >= 0 && size / recordSize <= maxScoreRows;
+// Whether a row could be one of ours: a grid of at most 255 pieces a side. Text, or most any
+// other file's bytes, fails at once: two bytes of text read as a column count are thousands.
+bool plausibleEntry(const ScoreEntry &e) {
+    return e.key.columns <= 255 && e.key.rows <= 255;
 }
 
 enum class ReadOutcome { Missing, Read, Unreadable };
 
-[[maybe_unused]] QString cannotRead(int error) {
+QString cannotRead(int error) {
     return QStringLiteral("the score file cannot be read (%1)")
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Reads the whole records of the score file into rows, all of them or none. Looks before it
-// opens: only a regular file of allowed size is opened (a FIFO, a device or a socket never is,
-// so nothing can block or stream without end), and the open file is checked again in case it
-// was swapped in between. Why a file is unreadable goes to reason.
+// Reads the rows of the score file, all of them or none. Only a regular file is opened (through
+// RegularFile, so a FIFO or a device never blocks), and only a file of whole, plausible records
+// counts as ours: anything else is unreadable, so a save never writes over it. Why a file is
+// unreadable goes to reason.
 ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QString &reason) {
     rows.clear();
-    QByteArray bytes;
-#ifdef Q_OS_UNIX
-    const QByteArray path = QFile::encodeName(fileName);
-    struct stat info;
-    if (::lstat(path.constData(), &info) != 0) {
-        if (errno == ENOENT)
-            return ReadOutcome::Missing;
-        reason = cannotRead(errno);
+    RegularFile file;
+    switch (file.open(QFile::encodeName(fileName).toStdString(),
+                      std::int64_t(maxScoreRows) * recordSize + recordSize - 1)) {
+    case RegularFile::Status::Opened:
+        break;
+    case RegularFile::Status::Missing:
+        return ReadOutcome::Missing;
+    case RegularFile::Status::NotRegular:
+        reason = QStringLiteral("the score file is not a regular file");
+        return ReadOutcome::Unreadable;
+    case RegularFile::Status::TooLarge:
+        reason = QStringLiteral("the score file is too large");
+        return ReadOutcome::Unreadable;
+    case RegularFile::Status::CannotRead:
+        reason = cannotRead(file.errorNumber());
         return ReadOutcome::Unreadable;
     }
-    // A symbolic link counts by what it points to; a dangling one or a loop is unreadable.
-    if (::stat(path.constData(), &info) != 0) {
-        reason = cannotRead(errno);
+    if (file.size() % recordSize != 0) {
+        reason =
+            QStringLiteral("the file is no score file (its size is no whole number of records)");
         return ReadOutcome::Unreadable;
     }
-    auto checkKind = [&reason](const struct stat &s) {
-        if (!S_ISREG(s.st_mode)) {
-            reason = QStringLiteral("the score file is not a regular file");
-            return false;
-        }
-        if (!sizeAllowed(s.st_size)) {
-            reason = QStringLiteral("the score file is too large (%1 bytes)").arg(s.st_size);
-            return false;
-        }
-        return true;
-    };
-    if (!checkKind(info))
-        return ReadOutcome::Unreadable;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = cannotRead(errno);
+    if (file.size() / recordSize > maxScoreRows) {
+        reason = QStringLiteral("the score file is too large");
         return ReadOutcome::Unreadable;
     }
-    if (::fstat(fd, &info) != 0 || !checkKind(info)) {
-        if (reason.isEmpty())
-            reason = cannotRead(errno);
-        ::close(fd);
+    // Never past the size seen: a file growing under us is not followed, and one that shrank
+    // is no whole file any more.
+    QByteArray bytes(qsizetype(file.size()), '\0');
+    const std::int64_t got = file.readFully(bytes.data(), bytes.size());
+    if (got < 0) {
+        reason = cannotRead(file.errorNumber());
         return ReadOutcome::Unreadable;
     }
-    // Whole records only, and never past the size seen: a file growing under us is not
-    // followed, and a shrinking one just ends early.
-    bytes.resize(info.st_size / recordSize * recordSize);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = cannotRead(errno);
-            ::close(fd);
+    if (got != bytes.size()) {
+        reason = QStringLiteral("the score file changed while it was read");
+        return ReadOutcome::Unreadable;
+    }
+    rows.reserve(bytes.size() / recordSize);
+    for (qsizetype at = 0; at < bytes.size(); at += recordSize) {
+        rows.append(decodeEntry(reinterpret_cast<const uchar *>(bytes.constData()) + at));
+        if (!plausibleEntry(rows.last())) {
+            rows.clear();
+            reason = QStringLiteral("the file is no score file (record %1 holds no score)")
+                         .arg(at / recordSize + 1);
             return ReadOutcome::Unreadable;
         }
-        if (n == 0)
-            break;
-        got += n;
     }
-    ::close(fd);
-    bytes.truncate(got / recordSize * recordSize);
-#else
-    const QFileInfo info(fileName);
-    if (!info.exists() && !info.isSymLink())
-        return ReadOutcome::Missing;
-    if (!info.isFile() || !sizeAllowed(info.size())) {
-        reason = QStringLiteral("the score file is not a regular file of a score file's size");
-        return ReadOutcome::Unreadable;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("the score file cannot be read (%1)").arg(file.errorString());
-        return ReadOutcome::Unreadable;
-    }
-    bytes = file.read(info.size() / recordSize * recordSize);
-    if (file.error() != QFileDevice::NoError) {
-        reason = QStringLiteral("the score file cannot be read (%1)").arg(file.errorString());
-        return ReadOutcome::Unreadable;
-    }
-    bytes.truncate(bytes.size() / recordSize * recordSize);
-#endif
-    rows.reserve(bytes.size() / recordSize);
-    for (qsizetype at = 0; at < bytes.size(); at += recordSize)
-        rows.append(decodeEntry(reinterpret_cast<const uchar *>(bytes.constData()) + at));
     return ReadOutcome::Read;
 }
 
@@ -186,7 +154,7 @@ void applyResult(QList<ScoreEntry> &rows, const PuzzleKey &key, const ScoreRecor
     for (ScoreEntry &e : rows) {
         if (!sameKey(e.key, key))
             continue;
-        if (result.moves < e.bestMoves.moves)
+        if (result.moves < maxRecordedMoves && result.moves < e.bestMoves.moves)
             e.bestMoves = result;
         if (playSeconds(result) < playSeconds(e.bestTime))
             e.bestTime = result;
@@ -221,6 +189,86 @@ QString lockFailure(const QLockFile &lock) {
     }
 }
 
+// Our own temporary names, "<name>.tw-save-" and six letters: nothing a player keeps beside the
+// score file looks like this, so the clean-up at start never removes a player's file.
+const QString temporaryInfix = QStringLiteral(".tw-save-");
+constexpr int temporaryLetters = 6;
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a save replaces: the score file itself, or the file its link names (its content was
+// just read as score records, so it is ours to rewrite).
+QString writeTarget(const QString &fileName) {
+    const QFileInfo info(fileName);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            return target;
+    }
+    return fileName;
+}
+
+// Writes bytes in place of fileName through a temporary file beside it, flushed to the disk and
+// renamed over it, so the old file stays whole until the new one is. Every write is checked: a
+// full disk shows in write() itself, and the old file is then left as it was.
+bool replaceFile(const QString &fileName, const QByteArray &bytes, QString &error) {
+    const QByteArray target = QFile::encodeName(writeTarget(fileName));
+    struct stat old;
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        QByteArray letters(temporaryLetters, 'a');
+        for (char &c : letters) {
+            const int n = int(QRandomGenerator::global()->bounded(52));
+            c = char(n < 26 ? 'a' + n : 'A' + n - 26);
+        }
+        temporary = target + QFile::encodeName(temporaryInfix) + letters;
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
+        if (fd < 0 && errno != EEXIST) {
+            error = cannotWrite(systemError(errno));
+            return false;
+        }
+    }
+    if (fd < 0) {
+        error = cannotWrite(systemError(EEXIST));
+        return false;
+    }
+    auto fail = [&](const QString &why) {
+        error = why;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return false;
+    };
+    // The player's permissions stay those of the file they had.
+    if (existed)
+        ::fchmod(fd, old.st_mode & 07777);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(cannotWrite(systemError(errno)));
+        if (n == 0)
+            return fail(QStringLiteral("the disk is full"));
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        return fail(cannotWrite(systemError(errno)));
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(cannotWrite(systemError(errno)));
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(cannotWrite(systemError(errno)));
+    return true;
+}
+
 } // namespace
 
 std::uint32_t playSeconds(const ScoreRecord &result) {
@@ -245,6 +293,8 @@ const ScoreEntry *ScoreTable::findEntry(const PuzzleKey &key) const {
 }
 
 bool ScoreTable::beatsBestMoves(const PuzzleKey &key, const ScoreRecord &result) const {
+    if (result.moves >= maxRecordedMoves)
+        return false;
     const ScoreEntry *e = findEntry(key);
     return !e || result.moves < e->bestMoves.moves;
 }
@@ -292,64 +342,48 @@ bool ScoreTable::save() {
         encodeEntry(e, p);
         p += recordSize;
     }
-    // Through a temporary file renamed into place, unbuffered so that a full disk shows in
-    // write() itself: a buffered QSaveFile meets a short write only inside commit(), and then
-    // puts a cut file in place of the whole old one.
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_saveError = cannotWrite(file.errorString());
+    if (!replaceFile(m_fileName, bytes, m_saveError))
         return false;
-    }
-    errno = 0;
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-        // A short write is no error to Qt; the failed write(2) behind it left its reason.
-        const int writeErrno = errno;
-        if (file.error() != QFileDevice::NoError)
-            m_saveError = cannotWrite(file.errorString());
-        else if (writeErrno != 0)
-            m_saveError = cannotWrite(QString::fromLocal8Bit(std::strerror(writeErrno)));
-        else
-            m_saveError = QStringLiteral("the disk is full");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        m_saveError = cannotWrite(file.errorString());
-        return false;
-    }
     m_entries = std::move(rows);
     m_unsaved.clear();
     return true;
 }
 
 int ScoreTable::removeStaleTemporaryFiles() {
-    const QFileInfo score(m_fileName);
-    QDir folder = score.absoluteDir();
-    if (!folder.exists())
-        return 0;
-    // QSaveFile names its temporary file from the template "<name>.XXXXXX", each X a letter.
-    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(score.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
-    const QStringList candidates =
-        folder.entryList({score.fileName() + QStringLiteral(".??????")},
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    // Beside the score file, and beside the file its link names, where a save writes.
+    QList<QFileInfo> places{QFileInfo(m_fileName)};
+    const QFileInfo target(writeTarget(m_fileName));
+    if (target.absoluteFilePath() != places.first().absoluteFilePath())
+        places.append(target);
     int removed = 0;
     QLockFile lock(lockFileName(m_fileName));
     lock.setStaleLockTime(staleLockMs);
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString &name : candidates) {
-        if (!leftover.match(name).hasMatch())
+    for (const QFileInfo &score : std::as_const(places)) {
+        const QDir folder = score.absoluteDir();
+        if (!folder.exists())
             continue;
-        // Locked only when there is something to remove, and without waiting: a copy saving
-        // now has its temporary file in use, and the next start cleans up after it anyway.
-        if (!lock.isLocked() && !lock.tryLock(0))
-            return removed;
-        const QFileInfo info(folder.filePath(name));
-        if (!info.isFile() || info.isSymLink() || info.lastModified().msecsTo(now) < leftoverAgeMs)
-            continue;
-        if (QFile::remove(info.filePath()))
-            ++removed;
+        const QString prefix = score.fileName() + temporaryInfix;
+        const QRegularExpression ours(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(prefix) +
+            QStringLiteral("[A-Za-z]{%1}").arg(temporaryLetters)));
+        const QStringList candidates =
+            folder.entryList({prefix + QStringLiteral("*")},
+                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString &name : candidates) {
+            if (!ours.match(name).hasMatch())
+                continue;
+            // Locked only when there is something to remove, and without waiting: a copy saving
+            // now has its temporary file in use, and the next start cleans up after it anyway.
+            if (!lock.isLocked() && !lock.tryLock(0))
+                return removed;
+            const QFileInfo info(folder.filePath(name));
+            if (!info.isFile() || info.isSymLink() ||
+                info.lastModified().msecsTo(now) < leftoverAgeMs)
+                continue;
+            if (QFile::remove(info.filePath()))
+                ++removed;
+        }
     }
     return removed;
 }

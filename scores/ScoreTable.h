@@ -33,6 +33,10 @@ inline constexpr int keyBytes = 54;
 inline constexpr int resultBytes = 36;
 inline constexpr int entryBytes = keyBytes + 2 * resultBytes; // 126
 
+// The most moves a record can hold. A longer game is recorded with this count, which never beats
+// a best by moves: the true count is not known any more.
+inline constexpr int maxRecordedMoves = 65'535;
+
 // Playing time of a result in seconds, the measure every time comparison uses.
 std::uint32_t playSeconds(const ScoreRecord &result);
 
@@ -51,8 +55,9 @@ public:
     explicit ScoreTable(const QString &fileName);
 
     // Replaces the table by the file's rows; never reports a failure. Only a regular file of at
-    // most maxScoreRows rows is read, whole or not at all: anything else leaves the table empty
-    // and is never written over. Also removes what an interrupted save left beside the file.
+    // most maxScoreRows whole, plausible records is read, whole or not at all: anything else
+    // leaves the table empty and is never written over. A link counts by the file it names, and
+    // a save writes through it. Also removes what an interrupted save left beside the file.
     void load();
     // The first row whose key matches byte for byte, or nullptr.
     const ScoreEntry *findEntry(const PuzzleKey &key) const;
@@ -69,9 +74,9 @@ public:
     const QString &saveError() const { return m_saveError; }
 
     // Temporary files an interrupted save left beside the score file, and nothing else: the
-    // names QSaveFile makes, "<name>." and six letters, when older than a few seconds. Holds the
-    // lock while it looks, so another copy's save in progress is never touched. Returns how
-    // many were removed.
+    // names only a save makes, "<name>.tw-save-" and six letters, when older than a few seconds.
+    // Holds the lock while it looks, so another copy's save in progress is never touched. Returns
+    // how many were removed.
     int removeStaleTemporaryFiles();
 
     int count() const { return int(m_entries.size()); }

@@ -1,9 +1,15 @@
 #include "Settings.h"
 
+#include "RegularFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -47,9 +53,31 @@ template <> struct Stored<QString> {
 // The Stored of the field a member pointer names, for decltype only.
 template <class T> Stored<T> storedAs(T Settings::*);
 
-QSettings openStore() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsOrganization,
-                     settingsApplication);
+std::atomic<int> storesOpened{0};
+
+// The settings file QSettings would use for us (its folder follows QSettings::setPath), found
+// without reading it: a QSettings made for an organisation of no file reads nothing and tells
+// the folder. Native on Unix is the ini format in a ".conf" file.
+QString settingsFileName() {
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope,
+                          QStringLiteral(".tilewright-probe"));
+    return QFileInfo(probe.fileName()).path() + QLatin1Char('/') +
+           QLatin1String(settingsOrganization) + QLatin1Char('/') +
+           QLatin1String(settingsApplication) + QStringLiteral(".conf");
+}
+
+// Whether the file may be read and written: missing (a first run), or a regular file of our
+// size. Anything else (a FIFO that would block the read, a device, a folder, a huge file of
+// junk) is left alone.
+bool fileIsOurs(const QString &fileName) {
+    RegularFile file;
+    switch (file.open(QFile::encodeName(fileName).toStdString(), maxSettingsFileBytes)) {
+    case RegularFile::Status::Opened:
+    case RegularFile::Status::Missing:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Whole decimal text only: "5", "-12"; not "5x", "0x10", "1e3" or out of 32-bit range.
@@ -149,35 +177,72 @@ SettingKind SettingEntry::kind() const {
     return std::visit([](auto member) { return decltype(storedAs(member))::kind; }, field);
 }
 
+SettingsStore::SettingsStore() : m_fileName(settingsFileName()) {
+#ifdef Q_OS_WIN
+    m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             settingsOrganization, settingsApplication);
+#else
+    m_ignored = !fileIsOurs(m_fileName);
+    if (m_ignored)
+        return;
+    // The one read of the file.
+    m_settings = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+#endif
+    ++storesOpened;
+}
+
+SettingsStore::~SettingsStore() = default;
+
+int SettingsStore::filesOpened() {
+    return storesOpened;
+}
+
 QVariant SettingsStore::readValue(const SettingEntry &entry) const {
     const SettingKind kind = entry.kind();
-    QVariant result;
-    {
-        const QSettings store = openStore();
-        result = fromStored(store.value(QLatin1String(entry.name)), kind)
-                     .value_or(fromDefault(entry.defaultValue, kind));
-    }
+    QVariant result = fromDefault(entry.defaultValue, kind);
+    if (m_settings)
+        if (const auto stored = fromStored(m_settings->value(QLatin1String(entry.name)), kind))
+            result = *stored;
     if (kind == SettingKind::Integer)
         result = std::clamp(result.toInt(), entry.min, entry.max);
     return result;
 }
 
-bool SettingsStore::writeValue(const SettingEntry &entry, const QVariant &value) const {
+bool SettingsStore::writeValue(const SettingEntry &entry, const QVariant &value) {
     const std::optional<QVariant> stored = toStored(value, entry.kind());
-    if (!stored)
+    if (!stored || !m_settings || m_settings->status() != QSettings::NoError ||
+        !m_settings->isWritable())
         return false;
-    QSettings store = openStore();
-    if (store.status() != QSettings::NoError || !store.isWritable())
+    m_pending.append({QLatin1String(entry.name), *stored});
+    return true;
+}
+
+bool SettingsStore::sync() {
+    const auto pending = std::exchange(m_pending, {});
+    if (!m_settings)
         return false;
-    store.setValue(QLatin1String(entry.name), *stored);
-    store.sync();
-    return store.status() == QSettings::NoError;
+#ifndef Q_OS_WIN
+    // QSettings reads the file again before it writes when it has changed: what took its place
+    // since the start must still be ours.
+    if (!fileIsOurs(m_fileName))
+        return false;
+#endif
+    for (const auto &[name, value] : pending)
+        m_settings->setValue(name, value);
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+SettingsStore &Settings::store() {
+    if (!m_store)
+        m_store = std::make_shared<SettingsStore>();
+    return *m_store;
 }
 
 void Settings::load() {
-    const SettingsStore store;
+    const SettingsStore &from = store();
     for (const SettingEntry &entry : settingEntries) {
-        const QVariant value = store.readValue(entry);
+        const QVariant value = from.readValue(entry);
         std::visit(
             [&](auto member) { this->*member = decltype(storedAs(member))::fromValue(value); },
             entry.field);
@@ -185,11 +250,12 @@ void Settings::load() {
 }
 
 void Settings::save() {
-    const SettingsStore store;
+    SettingsStore &to = store();
     for (const SettingEntry &entry : settingEntries) {
         const QVariant value = std::visit(
             [this](auto member) { return decltype(storedAs(member))::toValue(this->*member); },
             entry.field);
-        store.writeValue(entry, value);
+        to.writeValue(entry, value);
     }
+    to.sync();
 }

@@ -170,6 +170,22 @@ inline QByteArray smf(const QByteArray &events = noteEvents(), int division = 96
     return mthd(0, 1, division) + mtrk(events);
 }
 
+// Events in bursts: `perBurst` note-ons (running status after the first), a burst every `gap`
+// ticks, `bursts` times, then the end of the track. At 96 ticks a half second, gap 1 gives 192
+// bursts a second.
+inline QByteArray noteBursts(int perBurst, int bursts, int gap = 1) {
+    QByteArray events = vlq(0) + bytes({0xC0, 0});
+    for (int b = 0; b < bursts; ++b) {
+        for (int i = 0; i < perBurst; ++i) {
+            events += vlq(i == 0 && b > 0 ? std::uint32_t(gap) : 0);
+            if (i == 0)
+                events += char(0x90);
+            events += bytes({30 + i % 60, 1 + i % 100});
+        }
+    }
+    return events + endOfTrack(96);
+}
+
 // A temporary folder that the test's pieces are written into, each under a name of its own.
 class PieceFolder {
 public:

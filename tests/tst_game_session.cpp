@@ -117,6 +117,7 @@ private slots:
     void clockRunsFromFirstMove();
     void clockDropsWholeDays();
     void resultRecordsTheGame();
+    void movesSaturateAndNeverBeatABest();
     void puzzleIdentity();
     void bestKind_data();
     void bestKind();
@@ -322,21 +323,45 @@ void TestGameSession::resultRecordsTheGame() {
     SessionFixture f;
     f.session.setPuzzle(QStringLiteral("#Numeric"), 3, 3);
     f.session.startGame();
-    // Counts are cut to the file's 16 bits. The last column comes down one cell, then a piece
-    // of the top row goes over and back: the board is never home, which would end the game.
-    f.session.click({2, 0});
-    for (int i = 1; i < 65538; ++i)
-        f.session.click(i % 2 ? Cell{1, 0} : Cell{2, 0});
-    QCOMPARE(f.session.state(), State::Playing);
-    QCOMPARE(f.session.moves(), 65538);
-    for (int i = 0; i < 61; ++i)
-        f.session.tick();
+    f.session.click({1, 2});
+    f.session.tick();
     const QDateTime when(QDate(2026, 12, 12), QTime(18, 0));
-    const ScoreRecord result = f.session.result(when);
-    QVERIFY(sameResult(result, makeResult(QString(), 2, 0, 1, 1, GameSession::dayCount(when))));
+    QVERIFY(sameResult(f.session.result(when),
+                       makeResult(QString(), 1, 0, 0, 1, GameSession::dayCount(when))));
     // Days since 30 December 1899, with the time as the fraction.
     QCOMPARE(GameSession::dayCount(QDateTime(QDate(1899, 12, 31), QTime(12, 0))), 1.5);
     QCOMPARE(GameSession::dayCount(when), 46368.75);
+}
+
+// Moves once wrapped at 65,536: a game of 65,540 moves recorded 4 and became a new best.
+void TestGameSession::movesSaturateAndNeverBeatABest() {
+    QTemporaryDir dir;
+    ScoreTable table(dir.filePath(QStringLiteral("hscores.rec")));
+    SessionFixture f;
+    f.session.setPuzzle(QStringLiteral("#Numeric"), 3, 3);
+    QVERIFY(table.addScore(f.session.key(), makeResult(QStringLiteral("Ann"), 60'000, 9, 0, 0)));
+    f.session.startGame();
+    // The last column comes down one cell, then a piece of the top row goes over and back: the
+    // board is never home, which would end the game.
+    f.session.click({2, 0});
+    for (int i = 1; i < 65'540; ++i)
+        f.session.click(i % 2 ? Cell{1, 0} : Cell{2, 0});
+    QCOMPARE(f.session.state(), State::Playing);
+    QCOMPARE(f.session.moves(), 65'535);
+    for (int i = 0; i < 61; ++i)
+        f.session.tick();
+    const ScoreRecord result = f.session.result(QDateTime(QDate(2026, 12, 12), QTime(18, 0)));
+    QCOMPARE(int(result.moves), 65'535);
+    QCOMPARE(f.session.bestKind(table, result), BestKind::Time);
+    QVERIFY(table.addScore(f.session.key(), result));
+    QCOMPARE(int(table.findEntry(f.session.key())->bestMoves.moves), 60'000);
+    QCOMPARE(int(table.findEntry(f.session.key())->bestTime.moves), 65'535);
+    // Nor does a first result of a puzzle count as a best by moves when its count is cut.
+    f.session.setPuzzle(QStringLiteral("#Numeric"), 4, 4);
+    QCOMPARE(f.session.bestKind(table, result), BestKind::Time);
+    // A kept game with more moves than a record holds comes back with the most it holds.
+    f.session.resumeGame(70'000, 5);
+    QCOMPARE(f.session.moves(), 65'535);
 }
 
 void TestGameSession::puzzleIdentity() {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +63,7 @@ private slots:
     void linksNavigateAndHistoryFollows();
     void missingPageShowsANoticeInTheWindow();
     void missingFolderShowsANoticeInTheWindow();
+    void pageThatIsNoRegularFileShowsANotice();
     void webLinksGoToTheDesktopBrowser();
     void showContentsReturnsToTheContents();
     void shippedPagesHaveTitlesAndNoBrokenLinks_data();
@@ -148,6 +150,20 @@ void TestHelpWindow::missingFolderShowsANoticeInTheWindow() {
     QVERIFY(shown.contains(QDir::toNativeSeparators(nowhere + "/index.html")));
     // No message box is raised over it.
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// A FIFO in place of a page once blocked the window for good, waiting for a writer.
+void TestHelpWindow::pageThatIsNoRegularFileShowsANotice() {
+    QVERIFY(QFile::remove(m_dir->filePath("page.html")));
+    QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath("page.html")).constData(), 0600), 0);
+    HelpWindow window(m_dir->path());
+    window.showContents();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(clickLink(window.browser(), "page.html"));
+    const QString shown = window.browser()->toPlainText();
+    QVERIFY2(shown.contains("could not be found"), qPrintable(shown));
+    window.backAction()->trigger();
+    QCOMPARE(window.browser()->documentTitle(), QStringLiteral("Contents"));
 }
 
 void TestHelpWindow::webLinksGoToTheDesktopBrowser() {

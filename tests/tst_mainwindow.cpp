@@ -405,8 +405,9 @@ private slots:
         QVERIFY(!QFile::exists(programDir() + "hscores.rec"));
     }
 
-    // 25 hours and 65538 moves: the record keeps 1 hour and 2 moves, the status bar the full count.
-    void recordKeepsHoursModulo24AndMovesModulo65536() {
+    // 25 hours and 65538 moves: the record keeps 1 hour, and the moves stop at 65,535 in the
+    // status bar and the record (they once wrapped to 2 and beat every best).
+    void recordKeepsHoursModulo24AndMovesAtTheirTop() {
         auto main = makeWindow();
         startFromHome(*main);
         // The blank shuttles between the last two cells of the last column, never reaching home.
@@ -418,17 +419,17 @@ private slots:
         }
         for (int i = 0; i < 25 * 3600 + 61; ++i)
             main->session()->tick();
-        QCOMPARE(main->moveCount(), 65537);
+        QCOMPARE(main->moveCount(), 65535);
         acceptNewBestThenCloseScores();
         slide(3, 2);
         QCoreApplication::processEvents(); // the win is announced
-        QCOMPARE(main->statusPanel(1)->text(), QString("Moves: 65538"));
+        QCOMPARE(main->statusPanel(1)->text(), QString("Moves: 65535"));
         QCOMPARE(main->statusPanel(0)->text(), QString("Time: 01:01:01"));
         ScoreTable after(programDir() + "hscores.rec");
         after.load();
         const ScoreEntry *row = after.findEntry(numericKey(4, 4));
         QVERIFY(row);
-        QCOMPARE(row->bestMoves.moves, 2);
+        QCOMPARE(row->bestMoves.moves, 65535);
         QCOMPARE(row->bestMoves.hours, 1);
         QCOMPARE(row->bestMoves.minutes, 1);
         QCOMPARE(row->bestMoves.seconds, 1);

@@ -283,6 +283,17 @@ private slots:
         for (int i = 0; i < 9; ++i)
             longTrack += vlq(0x0FFFFFFF) + bytes({0xB0, 7, 100});
         QTest::newRow("ticks past 31 bits") << smf(longTrack + endOfTrack()) << "longer than";
+        // Too many events at once for the synthesizer: it once took 43 s to close.
+        QTest::newRow("a flood of 175,000 notes at one tick")
+            << smf(noteBursts(175'000, 1)) << "at one instant";
+        QTest::newRow("one note past the bound at a tick")
+            << smf(noteBursts(int(MaxEventsPerTick) + 1, 1)) << "at one instant";
+        QTest::newRow("two tracks together past the bound at a tick")
+            << mthd(1, 2, 96) + mtrk(noteBursts(int(MaxEventsPerTick) / 2 + 1, 1)) +
+                   mtrk(noteBursts(int(MaxEventsPerTick) / 2, 1))
+            << "at one instant";
+        // 192 ticks a second: 105 a tick passes the bound of a second within it.
+        QTest::newRow("one second past the bound") << smf(noteBursts(105, 192)) << "in one second";
 
         // RMID wrappers.
         QTest::newRow("RMID without data") << riff("RMID", chunk("LIST", "INFO")) << "no data";
@@ -414,6 +425,13 @@ private slots:
         QTest::newRow("MIDI garbage after the tracks") << smf() + "garbage" << Midi << None;
         QTest::newRow("RMID") << riff("RMID", chunk("data", smf()) + chunk("LIST", "INFO")) << Midi
                               << None;
+        // At the bounds: the program change and the notes of the first tick count together.
+        QTest::newRow("MIDI at the bound of a tick")
+            << smf(noteBursts(int(MaxEventsPerTick) - 1, 1)) << Midi << None;
+        // 104 a tick over 192 ticks: 19,968 events, and the program change, in a second.
+        QTest::newRow("MIDI near the bound of a second")
+            << smf(noteBursts(104, 192)) << Midi << None;
+        QTest::newRow("MIDI dense for ten seconds") << smf(noteBursts(100, 1920)) << Midi << None;
     }
 
     // Accepted files come out as a playable copy that the mixer really loads.

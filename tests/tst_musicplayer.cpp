@@ -2,6 +2,7 @@
 #include "MusicPlayer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -342,6 +343,44 @@ private slots:
         player.playAgainIfOn(false);
         QVERIFY(player.isStopped());
         QCOMPARE(player.startsFromBeginning(), 2);
+    }
+
+    // The densest pieces the check lets through, and a WAVE at the size limit: whatever a file
+    // holds, the music stops and closes at once. A flood of notes at one tick once took 43 s.
+    void closesAtOnceWhateverThePiece_data() {
+        QTest::addColumn<QByteArray>("file");
+        QByteArray dense = noteBursts(int(MaxEventsPerTick) - 1, 1);
+        dense.chop(4);                              // its end of track
+        dense += vlq(192) + bytes({0x90, 60, 100}); // a second later
+        const QByteArray rest = noteBursts(104, 1920);
+        dense += rest.mid(3); // after the program change; runs on for ten seconds
+        QTest::newRow("MIDI at the bounds of a tick and a second") << smf(dense);
+        const qint64 frames = (qint64(MaxMusicFileBytes) - 44) / 4;
+        QTest::newRow("WAVE at the size limit")
+            << riff("WAVE", chunk("fmt ", pcmFmt(2, 44100)) +
+                                chunk("data", QByteArray(frames * 4, '\x11')));
+    }
+
+    void closesAtOnceWhateverThePiece() {
+        QFETCH(QByteArray, file);
+        QVERIFY(qint64(file.size()) <= qint64(MaxMusicFileBytes));
+        const QString path = writeFile(file);
+        file = QByteArray(); // the test's copy is not needed any more
+        DiskDevice device(m_dir.filePath("dense.raw"));
+        QVERIFY(device.isOpen());
+        SdlMusicPlayer player([&] { return device.isOpen(); });
+        QVERIFY2(player.open(path), qPrintable(player.errorString()));
+        QVERIFY(player.play());
+        QVERIFY(waitForFrames(device, Rate / 2));
+        QElapsedTimer clock;
+        clock.start();
+        player.close();
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("close took %1 ms").arg(ms)));
+        QVERIFY(!player.isOpen());
+        device.close();
+        QFile::remove(path);
+        QFile::remove(m_dir.filePath("dense.raw"));
     }
 
 private:

@@ -194,6 +194,8 @@ private slots:
     void notAScoreFileLoadsEmptyAndStays_data();
     void notAScoreFileLoadsEmptyAndStays();
     void largestAllowedFileLoads();
+    void linkedScoreFile_data();
+    void linkedScoreFile();
     void fullDiskKeepsOldFileWhole_data();
     void fullDiskKeepsOldFileWhole();
     void failedSaveIsRetriedByTheNext();
@@ -352,7 +354,9 @@ void TestScoreTable::loadWholeRecordsOnly_data() {
     QTest::newRow("empty file") << 0 << 0;
     QTest::newRow("short of one record") << 125 << 0;
     QTest::newRow("one record") << 126 << 1;
-    QTest::newRow("one record and a partial one") << 130 << 1;
+    // A partial record makes it no file of ours: nothing is read, and nothing written over it.
+    QTest::newRow("one record and a partial one") << 130 << 0;
+    QTest::newRow("one byte short of two records") << 251 << 0;
     QTest::newRow("three records") << 378 << 3;
 }
 
@@ -381,7 +385,7 @@ void TestScoreTable::loadWholeRecordsOnly() {
 void TestScoreTable::newKeyAppendedAfterFileRows() {
     const QByteArray row =
         rawRow("/pics/cat.jpg", 4, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50});
-    QVERIFY(writeAll(path(), row + QByteArray("tail")));
+    QVERIFY(writeAll(path(), row));
 
     ScoreTable scores(path());
     scores.load();
@@ -597,12 +601,9 @@ void TestScoreTable::notAScoreFileLoadsEmptyAndStays() {
 }
 
 void TestScoreTable::largestAllowedFileLoads() {
-    // All-zero rows, sparse, and a partial record after the last whole one.
-    {
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(maxScoreRows) * entryBytes + entryBytes - 1));
-    }
+    const QByteArray row =
+        rawRow("/pics/cat.jpg", 4, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50});
+    QVERIFY(writeAll(path(), row.repeated(maxScoreRows)));
     const PathState before = pathState(path());
 
     ScoreTable scores(path());
@@ -612,6 +613,60 @@ void TestScoreTable::largestAllowedFileLoads() {
     QVERIFY(!scores.addScore(makeKey("#Numeric", 3, 3), makeResult("Bob", 40, 0, 1, 0)));
     QVERIFY(scores.saveError().contains(QStringLiteral("full")));
     QVERIFY(pathState(path()) == before);
+}
+
+void TestScoreTable::linkedScoreFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("followed");
+
+    const QByteArray row =
+        rawRow("/pics/cat.jpg", 4, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50});
+    QTest::newRow("to a score file") << row + row << true;
+    QTest::newRow("to an empty file") << QByteArray() << true;
+    // Text of exactly two records' length: its sizes are right, its grid counts are not.
+    QTest::newRow("to a text file")
+        << QByteArray("# my notes on the puzzles\n").repeated(10).left(2 * entryBytes) << false;
+    QTest::newRow("to a file one byte short of whole records") << (row + row).chopped(1) << false;
+    QTest::newRow("to a file one byte past whole records") << row + row + "x" << false;
+    QTest::newRow("to a record of an impossible grid")
+        << rawRow("/pics/cat.jpg", 300, 4, {"Ann", 1.0, 10, 0, 1, 2}, {"Bob", 2.0, 20, 0, 0, 50})
+        << false;
+}
+
+// A linked score file once had its target cut and a record appended, whatever it held. A link is
+// followed only to a file of score records; anything else stays byte for byte, and the one
+// failed save says why, as for a folder that cannot be written.
+void TestScoreTable::linkedScoreFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, followed);
+
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(writeAll(target, content));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(target, path()));
+    const PathState link = pathState(path());
+
+    ScoreTable scores(path());
+    scores.load();
+    QCOMPARE(scores.count(), followed ? int(content.size() / entryBytes) : 0);
+    const bool saved = scores.addScore(makeKey("#Numeric", 3, 3), makeResult("Cy", 40, 0, 1, 0));
+    QCOMPARE(saved, followed);
+    QCOMPARE(scores.saveError().isEmpty(), followed);
+    QVERIFY(pathState(path()) == link); // the link itself stays a link to the same file
+    if (followed) {
+        ScoreTable reloaded(path());
+        reloaded.load();
+        QCOMPARE(reloaded.count(), int(content.size() / entryBytes) + 1);
+        QVERIFY(reloaded.findEntry(makeKey("#Numeric", 3, 3)));
+        QCOMPARE(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadGroup | QFile::ReadUser |
+                                                 QFile::WriteUser);
+    } else {
+        QCOMPARE(readAll(target), content);
+        QCOMPARE(folderEntries(elsewhere.path()), QStringList{QStringLiteral("notes.txt")});
+    }
+    QCOMPARE(folderEntries(dir->path()), QStringList{QStringLiteral("hscores.rec")});
 }
 
 void TestScoreTable::fullDiskKeepsOldFileWhole_data() {
@@ -826,18 +881,25 @@ void TestScoreTable::leftoverTemporaryFilesRemoved_data() {
     QTest::addColumn<Leftover>("kind");
     QTest::addColumn<bool>("removed");
 
-    QTest::newRow("temporary name") << "hscores.rec.AbCdEf" << Leftover::OldFile << true;
-    QTest::newRow("temporary name, lower case")
-        << "hscores.rec.zzqwer" << Leftover::OldFile << true;
-    QTest::newRow("a save just begun") << "hscores.rec.QwErTy" << Leftover::File << false;
-    QTest::newRow("a digit") << "hscores.rec.Ab3dEf" << Leftover::OldFile << false;
-    QTest::newRow("five letters") << "hscores.rec.AbCdE" << Leftover::OldFile << false;
-    QTest::newRow("seven letters") << "hscores.rec.AbCdEfG" << Leftover::OldFile << false;
-    QTest::newRow("a backup") << "hscores.rec.bak" << Leftover::OldFile << false;
-    QTest::newRow("no dot") << "hscores.recXAbCdEf" << Leftover::OldFile << false;
-    QTest::newRow("another file's") << "other.rec.AbCdEf" << Leftover::OldFile << false;
-    QTest::newRow("a folder") << "hscores.rec.FolDer" << Leftover::Folder << false;
-    QTest::newRow("a link") << "hscores.rec.LinkLk" << Leftover::Link << false;
+    // Only the names a save of ours makes are removed, and only when old.
+    QTest::newRow("our temporary name")
+        << "hscores.rec.tw-save-AbCdEf" << Leftover::OldFile << true;
+    QTest::newRow("our temporary name, lower case")
+        << "hscores.rec.tw-save-zzqwer" << Leftover::OldFile << true;
+    QTest::newRow("a save just begun") << "hscores.rec.tw-save-QwErTy" << Leftover::File << false;
+    QTest::newRow("ours, a digit") << "hscores.rec.tw-save-Ab3dEf" << Leftover::OldFile << false;
+    QTest::newRow("ours, five letters")
+        << "hscores.rec.tw-save-AbCdE" << Leftover::OldFile << false;
+    QTest::newRow("ours, seven letters")
+        << "hscores.rec.tw-save-AbCdEfG" << Leftover::OldFile << false;
+    QTest::newRow("ours, a folder") << "hscores.rec.tw-save-FolDer" << Leftover::Folder << false;
+    QTest::newRow("ours, a link") << "hscores.rec.tw-save-LinkLk" << Leftover::Link << false;
+    QTest::newRow("another file's") << "other.rec.tw-save-AbCdEf" << Leftover::OldFile << false;
+    // The player's own files beside the score file, whatever their names.
+    for (const char *name : {"hscores.rec.backup", "hscores.rec.before", "hscores.rec.merged",
+                             "hscores.rec.old", "hscores.rec.bak", "hscores.rec.AbCdEf",
+                             "hscores.rec.zzqwer", "hscores.rec.tw-save", "hscores.recXAbCdEf"})
+        QTest::newRow(name) << QString::fromLatin1(name) << Leftover::OldFile << false;
 }
 
 // A save killed between naming its temporary file and renaming it leaves that file behind.
@@ -859,10 +921,15 @@ void TestScoreTable::leftoverTemporaryFilesRemoved() {
     QCOMPARE(QFileInfo(leftover).exists() || QFileInfo(leftover).isSymLink(), !removed);
     QCOMPARE(readAll(path()), row);
     QVERIFY(!QFileInfo::exists(path() + ".lock"));
+    // A save leaves what is not its own as it found it.
+    QVERIFY(scores.addScore(makeKey("#Numeric", 3, 3), makeResult("Cy", 40, 0, 1, 0)));
+    QCOMPARE(QFileInfo(leftover).exists() || QFileInfo(leftover).isSymLink(), !removed);
+    if (!removed && kind == Leftover::OldFile)
+        QCOMPARE(readAll(leftover), QByteArray("part of a save"));
 }
 
 void TestScoreTable::leftoverTemporaryFilesKeptWhileAnotherCopySaves() {
-    const QString leftover = dir->filePath(QStringLiteral("hscores.rec.AbCdEf"));
+    const QString leftover = dir->filePath(QStringLiteral("hscores.rec.tw-save-AbCdEf"));
     makeLeftover(leftover, Leftover::OldFile);
     {
         QLockFile otherCopy(path() + ".lock");

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +71,9 @@ private slots:
     void textRoundTrips_data();
     void textRoundTrips();
     void unwritableStoreFailsQuietly();
+    void fileReadOnceARun();
+    void notOurFileIgnoredAndKept_data();
+    void notOurFileIgnoredAndKept();
 
 private:
     QString confPath() const;
@@ -387,7 +392,8 @@ void TestSettings::textRoundTrips() {
 void TestSettings::unwritableStoreFailsQuietly() {
     // A directory where the settings file belongs can be neither read nor replaced.
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Marvane/Tilewright.conf")));
-    const SettingsStore reg;
+    SettingsStore reg;
+    QVERIFY(reg.ignored());
     QVERIFY(!reg.writeValue(settingEntries.front(), 7));
 
     Settings data;
@@ -396,6 +402,69 @@ void TestSettings::unwritableStoreFailsQuietly() {
     data.columns = 7;
     data.save();
     QVERIFY(QFileInfo(confPath()).isDir());
+}
+
+// The file was once opened eight times at start and written eight times at exit.
+void TestSettings::fileReadOnceARun() {
+    writeConf("NbPceX=5\nNbPceY=6\n");
+    const int before = SettingsStore::filesOpened();
+    Settings data;
+    data.load();
+    QCOMPARE(data.columns, 5);
+    data.columns = 7;
+    data.save(); // after a new best
+    data.rows = 8;
+    data.save(); // at exit
+    QCOMPARE(SettingsStore::filesOpened() - before, 1);
+    QCOMPARE(rawStore().value("NbPceX").toString(), QStringLiteral("7"));
+    QCOMPARE(rawStore().value("NbPceY").toString(), QStringLiteral("8"));
+}
+
+void TestSettings::notOurFileIgnoredAndKept_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"fifo", "link to /dev/zero", "a file past 1 MB", "folder"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A FIFO kept the window from ever showing; 104 MB of junk keys took 26 s to start and 99 s to
+// quit. Neither is read, every value is its default, and the file stays as it was.
+void TestSettings::notOurFileIgnoredAndKept() {
+    QFETCH(QString, kind);
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Marvane")));
+    const QByteArray native = QFile::encodeName(confPath());
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    } else if (kind == "link to /dev/zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), confPath()));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(confPath()));
+    } else {
+        writeConf(QByteArray("NbPceX=5\n") + QByteArray("Junk=1\n").repeated(150'000));
+        QVERIFY(QFileInfo(confPath()).size() > maxSettingsFileBytes);
+    }
+    struct stat before;
+    QCOMPARE(lstat(native.constData(), &before), 0);
+
+    Settings data;
+    data.load();
+    QCOMPARE(data.columns, 4);
+    QCOMPARE(data.soundOn, true);
+    data.columns = 9;
+    data.save();
+    Settings back;
+    back.load();
+    QCOMPARE(back.columns, 4);
+
+    struct stat after;
+    QCOMPARE(lstat(native.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(QDir(dir->filePath(QStringLiteral("Marvane")))
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             QStringList{QStringLiteral("Tilewright.conf")});
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
