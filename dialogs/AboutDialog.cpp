@@ -69,13 +69,13 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_nameLabel->move(104, 16);
     m_nameLabel->adjustSize();
 
-    m_versionLabel = new QLabel(QStringLiteral("Version 1.0.3"), this);
+    m_versionLabel = new QLabel(tr("Version %1").arg(QStringLiteral("1.0.3")), this);
     m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
     m_versionLabel->move(104, 40);
     m_versionLabel->adjustSize();
 
     m_copyrightLabel =
-        new QLabel(QStringLiteral("\u00A9 2026 Marvane. All rights reserved."), this);
+        new QLabel(tr("\u00A9 2026 Marvane. All rights reserved."), this);
     m_copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPointSize(8);
@@ -97,9 +97,9 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_emailLink->move(104, 120);
     m_emailLink->adjustSize();
 
-    m_webLabel = new QLabel(QStringLiteral("Web :"), this);
+    m_webLabel = new QLabel(tr("Web :"), this);
     m_webLabel->setObjectName(QStringLiteral("webLabel"));
-    m_emailLabel = new QLabel(QStringLiteral("E-mail :"), this);
+    m_emailLabel = new QLabel(tr("E-mail :"), this);
     m_emailLabel->setObjectName(QStringLiteral("emailLabel"));
     for (auto [label, top] : {std::pair{m_webLabel, 104}, std::pair{m_emailLabel, 120}}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);

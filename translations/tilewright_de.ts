@@ -1,0 +1,444 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>© 2026 Marvane. All rights reserved.</source>
+        <translation>© 2026 Marvane. Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>Web :</source>
+        <translation>Web:</translation>
+    </message>
+    <message>
+        <source>E-mail :</source>
+        <translation>E-Mail:</translation>
+    </message>
+</context>
+<context>
+    <name>HelpBrowser</name>
+    <message>
+        <source>&lt;html&gt;&lt;head&gt;&lt;title&gt;Help page missing&lt;/title&gt;&lt;/head&gt;&lt;body&gt;&lt;h2&gt;Help page missing&lt;/h2&gt;&lt;p&gt;The help page &lt;tt&gt;%1&lt;/tt&gt; could not be found.&lt;/p&gt;&lt;p&gt;Tilewright looks for its help in the folder &lt;tt&gt;help&lt;/tt&gt; beside the program, or in &lt;tt&gt;share/tilewright/help&lt;/tt&gt; where it is installed. Reinstalling the game puts it back.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head&gt;&lt;title&gt;Hilfeseite fehlt&lt;/title&gt;&lt;/head&gt;&lt;body&gt;&lt;h2&gt;Hilfeseite fehlt&lt;/h2&gt;&lt;p&gt;Die Hilfeseite &lt;tt&gt;%1&lt;/tt&gt; wurde nicht gefunden.&lt;/p&gt;&lt;p&gt;Tilewright sucht seine Hilfe im Ordner &lt;tt&gt;help&lt;/tt&gt; neben dem Programm oder, wenn es installiert ist, in &lt;tt&gt;share/tilewright/help&lt;/tt&gt;. Eine Neuinstallation des Spiels stellt sie wieder her.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Tilewright Help</source>
+        <translation>Tilewright-Hilfe</translation>
+    </message>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+</context>
+<context>
+    <name>Strings</name>
+    <message>
+        <source>Time: %1:%2:%3</source>
+        <translation>Zeit: %1:%2:%3</translation>
+    </message>
+    <message>
+        <source>Moves: %1</source>
+        <translation>Züge: %1</translation>
+    </message>
+    <message>
+        <source>Please enter your name</source>
+        <translation>Bitte geben Sie Ihren Namen ein</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Do you want to scramble the puzzle ?</source>
+        <translation>Möchten Sie das Puzzle mischen?</translation>
+    </message>
+    <message>
+        <source>Unable to open the file %1</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Midi files (*.mid;*.rmi;*.midi)|*.mid;*.rmi;*.midi|Audio files (*.wav;*.snd)|*.wav;*.snd|All files (*.*)|*.*</source>
+        <translation>MIDI-Dateien (*.mid;*.rmi;*.midi)|*.mid;*.rmi;*.midi|Audiodateien (*.wav;*.snd)|*.wav;*.snd|Alle Dateien (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>All pictures</source>
+        <translation>Alle Bilder</translation>
+    </message>
+    <message>
+        <source>JPEG image</source>
+        <translation>JPEG-Bild</translation>
+    </message>
+    <message>
+        <source>Bitmaps</source>
+        <translation>Bitmaps</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Symbole</translation>
+    </message>
+    <message>
+        <source>Enhanced metafiles</source>
+        <translation>Erweiterte Metadateien</translation>
+    </message>
+    <message>
+        <source>Metafiles</source>
+        <translation>Metadateien</translation>
+    </message>
+    <message>
+        <source>Best scores</source>
+        <translation>Bestenliste</translation>
+    </message>
+    <message>
+        <source>Best moves</source>
+        <translation>Wenigste Züge</translation>
+    </message>
+    <message>
+        <source>Best times</source>
+        <translation>Beste Zeiten</translation>
+    </message>
+    <message>
+        <source>Puzzle</source>
+        <translation>Puzzle</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Moves</source>
+        <translation>Züge</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Best score</source>
+        <translation>Bestleistung</translation>
+    </message>
+    <message>
+        <source>You have the better time</source>
+        <translation>Sie haben die beste Zeit</translation>
+    </message>
+    <message>
+        <source>You have the better moves</source>
+        <translation>Sie haben die wenigsten Züge</translation>
+    </message>
+    <message>
+        <source>You have the betters time and moves</source>
+        <translation>Sie haben die beste Zeit und die wenigsten Züge</translation>
+    </message>
+    <message>
+        <source>&amp;New game</source>
+        <translation>&amp;Neues Spiel</translation>
+    </message>
+    <message>
+        <source>&amp;Scramble</source>
+        <translation>&amp;Mischen</translation>
+    </message>
+    <message>
+        <source>&amp;Open image...</source>
+        <translation>Bild ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Numeric &amp;puzzle</source>
+        <translation>&amp;Zahlenpuzzle</translation>
+    </message>
+    <message>
+        <source>&amp;Best scores...</source>
+        <translation>Bes&amp;tenliste...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Show &amp;thumbnail</source>
+        <translation>&amp;Vorschaubild anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Number of pieces...</source>
+        <translation>&amp;Anzahl der Teile...</translation>
+    </message>
+    <message>
+        <source>&amp;Background color...</source>
+        <translation>&amp;Hintergrundfarbe...</translation>
+    </message>
+    <message>
+        <source>&amp;Music...</source>
+        <translation>&amp;Musik...</translation>
+    </message>
+    <message>
+        <source>&amp;Sound on</source>
+        <translation>&amp;Soundeffekte an</translation>
+    </message>
+    <message>
+        <source>M&amp;usic on</source>
+        <translation>M&amp;usik an</translation>
+    </message>
+    <message>
+        <source>&amp;Help contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>Marvane Home &amp;Page</source>
+        <translation>Marvane-&amp;Homepage</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>Ü&amp;ber...</translation>
+    </message>
+    <message>
+        <source>its picture %1 cannot be read</source>
+        <translation>sein Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The puzzle is solved !</source>
+        <translation>Das Puzzle ist gelöst!</translation>
+    </message>
+    <message>
+        <source>About Tilewright</source>
+        <translation>Über Tilewright</translation>
+    </message>
+    <message>
+        <source>its picture %1 has changed</source>
+        <translation>sein Bild %1 wurde geändert</translation>
+    </message>
+    <message>
+        <source>its pieces do not fit the board</source>
+        <translation>seine Teile passen nicht zum Spielfeld</translation>
+    </message>
+    <message>
+        <source>Starts a new game</source>
+        <translation>Startet ein neues Spiel</translation>
+    </message>
+    <message>
+        <source>Scrambles the puzzle</source>
+        <translation>Mischt das Puzzle</translation>
+    </message>
+    <message>
+        <source>Opens an image file</source>
+        <translation>Öffnet eine Bilddatei</translation>
+    </message>
+    <message>
+        <source>Opens a numeric puzzle (no image)</source>
+        <translation>Öffnet ein Zahlenpuzzle (ohne Bild)</translation>
+    </message>
+    <message>
+        <source>Shows the best scores</source>
+        <translation>Zeigt die Bestenliste</translation>
+    </message>
+    <message>
+        <source>Quits the game</source>
+        <translation>Beendet das Spiel</translation>
+    </message>
+    <message>
+        <source>Shows the preview thumbnail</source>
+        <translation>Zeigt das Vorschaubild</translation>
+    </message>
+    <message>
+        <source>Modifies the size of puzzle</source>
+        <translation>Ändert die Größe des Puzzles</translation>
+    </message>
+    <message>
+        <source>Modifies the background color</source>
+        <translation>Ändert die Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Modifies the music</source>
+        <translation>Ändert die Musik</translation>
+    </message>
+    <message>
+        <source>Sets the sound on/off</source>
+        <translation>Schaltet die Soundeffekte ein oder aus</translation>
+    </message>
+    <message>
+        <source>Sets the music on/off</source>
+        <translation>Schaltet die Musik ein oder aus</translation>
+    </message>
+    <message>
+        <source>Displays Tilewright program help</source>
+        <translation>Zeigt die Hilfe zu Tilewright</translation>
+    </message>
+    <message>
+        <source>Jumps to Marvane Home Page</source>
+        <translation>Öffnet die Homepage von Marvane</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Size of puzzle</source>
+        <translation>Größe des Puzzles</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Congratulations</source>
+        <translation>Herzlichen Glückwunsch</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Hint</source>
+        <translation>&amp;Tipp</translation>
+    </message>
+    <message>
+        <source>S&amp;olve</source>
+        <translation>&amp;Lösen</translation>
+    </message>
+    <message>
+        <source>Shows the piece to click next</source>
+        <translation>Zeigt das Teil, das als Nächstes zu klicken ist</translation>
+    </message>
+    <message>
+        <source>Solves the puzzle without score</source>
+        <translation>Löst das Puzzle ohne Wertung</translation>
+    </message>
+    <message>
+        <source>Do you want the puzzle solved for you ? The game will not be scored.</source>
+        <translation>Soll das Puzzle für Sie gelöst werden? Das Spiel wird nicht gewertet.</translation>
+    </message>
+    <message>
+        <source>Thinking...</source>
+        <translation>Denke nach...</translation>
+    </message>
+    <message>
+        <source>Stop s&amp;olving</source>
+        <translation>&amp;Lösen abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Fit to window</source>
+        <translation>An &amp;Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>Shows the whole puzzle inside the window</source>
+        <translation>Zeigt das ganze Puzzle im Fenster</translation>
+    </message>
+    <message>
+        <source>&amp;Undo move</source>
+        <translation>Zug &amp;rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Takes back the last move</source>
+        <translation>Nimmt den letzten Zug zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Animate moves</source>
+        <translation>&amp;Züge animieren</translation>
+    </message>
+    <message>
+        <source>Sets the gliding of the pieces on/off</source>
+        <translation>Schaltet das Gleiten der Teile ein oder aus</translation>
+    </message>
+    <message>
+        <source>Stops the solving and leaves the pieces where they stand</source>
+        <translation>Beendet das Lösen und lässt die Teile, wo sie stehen</translation>
+    </message>
+    <message>
+        <source>&amp;Redo move</source>
+        <translation>Zug &amp;wiederholen</translation>
+    </message>
+    <message>
+        <source>Makes the last move taken back again</source>
+        <translation>Führt den zuletzt zurückgenommenen Zug erneut aus</translation>
+    </message>
+    <message>
+        <source>P&amp;ause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG-Bild</translation>
+    </message>
+    <message>
+        <source>GIF image</source>
+        <translation>GIF-Bild</translation>
+    </message>
+    <message>
+        <source>WebP image</source>
+        <translation>WebP-Bild</translation>
+    </message>
+    <message>
+        <source>TIFF image</source>
+        <translation>TIFF-Bild</translation>
+    </message>
+    <message>
+        <source>The picture is too small for %1 x %2 pieces.</source>
+        <translation>Das Bild ist zu klein für %1 x %2 Teile.</translation>
+    </message>
+    <message>
+        <source>Stops the clock and hides the board until you play on</source>
+        <translation>Hält die Uhr an und verdeckt das Spielfeld, bis Sie weiterspielen</translation>
+    </message>
+    <message>
+        <source>Paused: press P or click to play on</source>
+        <translation>Pause: P drücken oder klicken, um weiterzuspielen</translation>
+    </message>
+    <message>
+        <source>Abandon the game in progress?</source>
+        <translation>Das laufende Spiel aufgeben?</translation>
+    </message>
+    <message>
+        <source>The last game could not be taken up again: %1</source>
+        <translation>Das letzte Spiel konnte nicht fortgesetzt werden: %1</translation>
+    </message>
+    <message>
+        <source>The game cannot be kept for the next start: %1</source>
+        <translation>Das Spiel kann nicht für den nächsten Start aufbewahrt werden: %1</translation>
+    </message>
+    <message>
+        <source>Your new best score could not be saved: %1. It is kept until you close the game.</source>
+        <translation>Ihre neue Bestleistung konnte nicht gespeichert werden: %1. Sie bleibt erhalten, bis Sie das Spiel schließen.</translation>
+    </message>
+    <message>
+        <source>its picture %1 is gone</source>
+        <translation>sein Bild %1 ist nicht mehr vorhanden</translation>
+    </message>
+</context>
+</TS>
