@@ -82,6 +82,13 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_copyrightLabel->setFont(noticeFont);
     m_copyrightLabel->move(104, 56);
     m_copyrightLabel->adjustSize();
+    // A notice longer than the English one (a translation) takes a second line, where there is
+    // room above the links, rather than run past the dialog's edge.
+    const int room = 292 - 104 - 8;
+    if (m_copyrightLabel->width() > room) {
+        m_copyrightLabel->setWordWrap(true);
+        m_copyrightLabel->resize(room, m_copyrightLabel->heightForWidth(room));
+    }
 
     // The address is shown without its scheme so that it fits beside the captions.
     m_homePageLink = new LinkLabel(this);
