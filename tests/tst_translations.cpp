@@ -229,6 +229,62 @@ private slots:
         QCOMPARE(box.button(QMessageBox::No)->text(), no);
     }
 
+    void helpFolderOfTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("French pages") << "fr" << "/fr";
+        QTest::newRow("no German pages") << "de" << "";
+        QTest::newRow("English") << "" << "";
+        QTest::newRow("subfolder without contents") << "es" << "";
+    }
+    // The help opens in the player's language where its pages are, else in English.
+    void helpFolderOfTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        const QString help = m_scratch + QStringLiteral("/help");
+        QVERIFY(QDir().mkpath(help + QStringLiteral("/fr")));
+        QVERIFY(QDir().mkpath(help + QStringLiteral("/es")));
+        QFile page(help + QStringLiteral("/fr/index.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        QCOMPARE(Translations::helpFolderFor(help, language), help + expected);
+    }
+
+    void helpPagesInEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const QString &file : QStringLiteral(TW_TS_FILES).split(QLatin1Char(';'))) {
+            const QString language = QFileInfo(file).baseName().section(QLatin1Char('_'), 1);
+            QTest::newRow(qPrintable(language)) << language;
+        }
+    }
+    // Every English page has its translation, and every link between pages reaches a page and
+    // an anchor of the same language.
+    void helpPagesInEveryLanguage() {
+        QFETCH(QString, language);
+        const QDir english(QStringLiteral(TW_SOURCE_DIR "/resources/help"));
+        const QDir local(english.filePath(language));
+        const QStringList pages = english.entryList({QStringLiteral("*.html")}, QDir::Files);
+        QVERIFY(!pages.isEmpty());
+        QCOMPARE(local.entryList({QStringLiteral("*.html")}, QDir::Files), pages);
+        static const QRegularExpression link(QStringLiteral("href=\"([^\":]*)\""));
+        for (const QString &page : pages) {
+            QFile file(local.filePath(page));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            QVERIFY2(html.contains(QStringLiteral("<html lang=\"%1\">").arg(language)),
+                     qPrintable(page));
+            for (const auto &m : link.globalMatch(html)) {
+                const QString target = m.captured(1).section(QLatin1Char('#'), 0, 0);
+                const QString anchor = m.captured(1).section(QLatin1Char('#'), 1);
+                QFile linked(local.filePath(target.isEmpty() ? page : target));
+                QVERIFY2(linked.open(QIODevice::ReadOnly), qPrintable(page + ": " + m.captured(1)));
+                if (!anchor.isEmpty())
+                    QVERIFY2(linked.readAll().contains(("id=\"" + anchor + "\"").toUtf8()),
+                             qPrintable(page + ": " + m.captured(1)));
+            }
+        }
+    }
+
     void accessKeysUniqueInEachMenu_data() {
         QTest::addColumn<QString>("ui");
         QTest::newRow("en") << "en-US";
