@@ -74,8 +74,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_versionLabel->move(104, 40);
     m_versionLabel->adjustSize();
 
-    m_copyrightLabel =
-        new QLabel(tr("\u00A9 2026 Marvane. All rights reserved."), this);
+    m_copyrightLabel = new QLabel(tr("\u00A9 2026 Marvane. All rights reserved."), this);
     m_copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPointSize(8);

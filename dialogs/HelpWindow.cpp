@@ -55,12 +55,10 @@ HelpWindow::HelpWindow(const QString &helpFolder, QWidget *parent)
     m_back = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"));
     m_back->setShortcut(QKeySequence::Back);
     m_back->setEnabled(false);
-    m_forward =
-        tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Forward"));
+    m_forward = tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Forward"));
     m_forward->setShortcut(QKeySequence::Forward);
     m_forward->setEnabled(false);
-    m_contents =
-        tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Contents"));
+    m_contents = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Contents"));
     m_contents->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
 
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);

@@ -25,7 +25,9 @@ constexpr StringEntry stringTable[] = {
     {sUnableToOpen, QT_TRANSLATE_NOOP("Strings", "Unable to open the file %1")},
     {sStatusTime, QT_TRANSLATE_NOOP("Strings", "Time: %1:%2:%3")},
     {sStatusMoves, QT_TRANSLATE_NOOP("Strings", "Moves: %1")},
-    {sMusicFilters, QT_TRANSLATE_NOOP("Strings", "Midi files (*.mid;*.rmi;*.midi)|*.mid;*.rmi;*.midi|Audio files (*.wav;*.snd)|"
+    {sMusicFilters,
+     QT_TRANSLATE_NOOP(
+         "Strings", "Midi files (*.mid;*.rmi;*.midi)|*.mid;*.rmi;*.midi|Audio files (*.wav;*.snd)|"
                     "*.wav;*.snd|All files (*.*)|*.*")},
     {sFilterAllPictures, QT_TRANSLATE_NOOP("Strings", "All pictures")},
     {sFilterJpeg, QT_TRANSLATE_NOOP("Strings", "JPEG image")},
@@ -102,7 +104,9 @@ constexpr StringEntry stringTable[] = {
     {sSolveText, QT_TRANSLATE_NOOP("Strings", "S&olve")},
     {sHintTip, QT_TRANSLATE_NOOP("Strings", "Shows the piece to click next")},
     {sSolveTip, QT_TRANSLATE_NOOP("Strings", "Solves the puzzle without score")},
-    {sAskSolve, QT_TRANSLATE_NOOP("Strings", "Do you want the puzzle solved for you ? The game will not be scored.")},
+    {sAskSolve,
+     QT_TRANSLATE_NOOP("Strings",
+                       "Do you want the puzzle solved for you ? The game will not be scored.")},
     {sThinking, QT_TRANSLATE_NOOP("Strings", "Thinking...")},
     {sStopSolvingText, QT_TRANSLATE_NOOP("Strings", "Stop s&olving")},
     {sFitToWindowText, QT_TRANSLATE_NOOP("Strings", "&Fit to window")},
@@ -111,7 +115,8 @@ constexpr StringEntry stringTable[] = {
     {sUndoMoveTip, QT_TRANSLATE_NOOP("Strings", "Takes back the last move")},
     {sAnimateMovesText, QT_TRANSLATE_NOOP("Strings", "&Animate moves")},
     {sAnimateMovesTip, QT_TRANSLATE_NOOP("Strings", "Sets the gliding of the pieces on/off")},
-    {sStopSolvingTip, QT_TRANSLATE_NOOP("Strings", "Stops the solving and leaves the pieces where they stand")},
+    {sStopSolvingTip,
+     QT_TRANSLATE_NOOP("Strings", "Stops the solving and leaves the pieces where they stand")},
     {sRedoMoveText, QT_TRANSLATE_NOOP("Strings", "&Redo move")},
     {sRedoMoveTip, QT_TRANSLATE_NOOP("Strings", "Makes the last move taken back again")},
     {sPauseText, QT_TRANSLATE_NOOP("Strings", "P&ause")},
@@ -119,14 +124,19 @@ constexpr StringEntry stringTable[] = {
     {sFilterGif, QT_TRANSLATE_NOOP("Strings", "GIF image")},
     {sFilterWebp, QT_TRANSLATE_NOOP("Strings", "WebP image")},
     {sFilterTiff, QT_TRANSLATE_NOOP("Strings", "TIFF image")},
-    {sPictureTooSmall, QT_TRANSLATE_NOOP("Strings", "The picture is too small for %1 x %2 pieces.")},
-    {sPauseTip, QT_TRANSLATE_NOOP("Strings", "Stops the clock and hides the board until you play on")},
+    {sPictureTooSmall,
+     QT_TRANSLATE_NOOP("Strings", "The picture is too small for %1 x %2 pieces.")},
+    {sPauseTip,
+     QT_TRANSLATE_NOOP("Strings", "Stops the clock and hides the board until you play on")},
     {sPausedCover, QT_TRANSLATE_NOOP("Strings", "Paused: press P or click to play on")},
     {sAskAbandon, QT_TRANSLATE_NOOP("Strings", "Abandon the game in progress?")},
-    {sKeptGameNotTakenUp, QT_TRANSLATE_NOOP("Strings", "The last game could not be taken up again: %1")},
+    {sKeptGameNotTakenUp,
+     QT_TRANSLATE_NOOP("Strings", "The last game could not be taken up again: %1")},
     {sGameNotKept, QT_TRANSLATE_NOOP("Strings", "The game cannot be kept for the next start: %1")},
-    {sScoreNotSaved, QT_TRANSLATE_NOOP("Strings", "Your new best score could not be saved: %1. It is kept until you close the "
-                     "game.")},
+    {sScoreNotSaved,
+     QT_TRANSLATE_NOOP("Strings",
+                       "Your new best score could not be saved: %1. It is kept until you close the "
+                       "game.")},
     {sKeptPictureGone, QT_TRANSLATE_NOOP("Strings", "its picture %1 is gone")},
 };
 

@@ -44,7 +44,8 @@ QString install(const QStringList &uiLanguages, const QString &folder) {
         return installedLanguage;
     auto *app = QCoreApplication::instance();
     auto *game = new QTranslator(app);
-    if (!game->load(qmFile(folder, installedLanguage)) || !QCoreApplication::installTranslator(game)) {
+    if (!game->load(qmFile(folder, installedLanguage)) ||
+        !QCoreApplication::installTranslator(game)) {
         delete game;
         installedLanguage.clear();
         return installedLanguage;

@@ -1,5 +1,6 @@
 #include "ScoreTable.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ bool sizeAllowed(qint64 size) {
 enum class ReadOutcome { Missing, Read, Unreadable };
 
 [[maybe_unused]] QString cannotRead(int error) {
-    return QStringLiteral("the score file cannot be read (%1)")
+    return QCoreApplication::translate("ScoreTable", "the score file cannot be read (%1)")
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
@@ -113,11 +114,14 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
     }
     auto checkKind = [&reason](const struct stat &s) {
         if (!S_ISREG(s.st_mode)) {
-            reason = QStringLiteral("the score file is not a regular file");
+            reason =
+                QCoreApplication::translate("ScoreTable", "the score file is not a regular file");
             return false;
         }
         if (!sizeAllowed(s.st_size)) {
-            reason = QStringLiteral("the score file is too large (%1 bytes)").arg(s.st_size);
+            reason =
+                QCoreApplication::translate("ScoreTable", "the score file is too large (%1 bytes)")
+                    .arg(s.st_size);
             return false;
         }
         return true;
@@ -159,17 +163,20 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
     if (!info.exists() && !info.isSymLink())
         return ReadOutcome::Missing;
     if (!info.isFile() || !sizeAllowed(info.size())) {
-        reason = QStringLiteral("the score file is not a regular file of a score file's size");
+        reason = QCoreApplication::translate(
+            "ScoreTable", "the score file is not a regular file of a score file's size");
         return ReadOutcome::Unreadable;
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("the score file cannot be read (%1)").arg(file.errorString());
+        reason = QCoreApplication::translate("ScoreTable", "the score file cannot be read (%1)")
+                     .arg(file.errorString());
         return ReadOutcome::Unreadable;
     }
     bytes = file.read(info.size() / recordSize * recordSize);
     if (file.error() != QFileDevice::NoError) {
-        reason = QStringLiteral("the score file cannot be read (%1)").arg(file.errorString());
+        reason = QCoreApplication::translate("ScoreTable", "the score file cannot be read (%1)")
+                     .arg(file.errorString());
         return ReadOutcome::Unreadable;
     }
     bytes.truncate(bytes.size() / recordSize * recordSize);
@@ -203,7 +210,8 @@ constexpr int lockWaitMs = 5'000;
 constexpr qint64 leftoverAgeMs = 5'000;
 
 QString cannotWrite(const QString &why) {
-    return QStringLiteral("the score file cannot be written (%1)").arg(why);
+    return QCoreApplication::translate("ScoreTable", "the score file cannot be written (%1)")
+        .arg(why);
 }
 
 QString lockFileName(const QString &fileName) {
@@ -213,11 +221,13 @@ QString lockFileName(const QString &fileName) {
 QString lockFailure(const QLockFile &lock) {
     switch (lock.error()) {
     case QLockFile::LockFailedError:
-        return QStringLiteral("another copy of the game kept the score file busy");
+        return QCoreApplication::translate("ScoreTable",
+                                           "another copy of the game kept the score file busy");
     case QLockFile::PermissionError:
-        return QStringLiteral("the folder of the score file cannot be written");
+        return QCoreApplication::translate("ScoreTable",
+                                           "the folder of the score file cannot be written");
     default:
-        return QStringLiteral("the score file could not be locked");
+        return QCoreApplication::translate("ScoreTable", "the score file could not be locked");
     }
 }
 
@@ -282,7 +292,8 @@ bool ScoreTable::save() {
     for (const Result &r : std::as_const(m_unsaved))
         applyResult(rows, r.key, r.record);
     if (rows.size() > maxScoreRows) {
-        m_saveError = QStringLiteral("the score file is full (%1 rows)").arg(maxScoreRows);
+        m_saveError = QCoreApplication::translate("ScoreTable", "the score file is full (%1 rows)")
+                          .arg(maxScoreRows);
         return false;
     }
 
@@ -310,7 +321,7 @@ bool ScoreTable::save() {
         else if (writeErrno != 0)
             m_saveError = cannotWrite(QString::fromLocal8Bit(std::strerror(writeErrno)));
         else
-            m_saveError = QStringLiteral("the disk is full");
+            m_saveError = QCoreApplication::translate("ScoreTable", "the disk is full");
         file.cancelWriting();
         return false;
     }

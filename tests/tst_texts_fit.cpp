@@ -12,9 +12,9 @@
 #include "Translations.h"
 
 #include <QGroupBox>
-#include <QStyle>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
@@ -36,16 +36,14 @@ QStringList clippedTexts(QWidget *window) {
         const QStyle *style = button->style();
         const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
                                  style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
-        const QSize caption =
-            button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        const QSize caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
         if (button->width() < caption.width() + margins || button->height() < caption.height() ||
             outside(button))
             clipped << button->objectName() + QStringLiteral(": ") + button->text();
     }
     for (QGroupBox *group : window->findChildren<QGroupBox *>()) {
         if (group->isVisibleTo(window) && group->window() == window &&
-            (group->width() < group->minimumSizeHint().width() ||
-                                           outside(group)))
+            (group->width() < group->minimumSizeHint().width() || outside(group)))
             clipped << group->objectName() + QStringLiteral(": ") + group->title();
     }
     for (QTreeView *view : window->findChildren<QTreeView *>())
@@ -118,7 +116,8 @@ private slots:
     void scoreDialogs_data() { languages(); }
     void scoreDialogs() {
         QStringList clipped;
-        const ScoreRecord result = makeResult(QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), 65535, 23, 59, 59);
+        const ScoreRecord result =
+            makeResult(QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), 65535, 23, 59, 59);
         SolvedDialog solved;
         whenModal([&](QDialog *d) {
             clipped << clippedTexts(d);

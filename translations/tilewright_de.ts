@@ -51,6 +51,200 @@
     </message>
 </context>
 <context>
+    <name>SavedGame</name>
+    <message>
+        <source>the %1 history is longer than %2 moves</source>
+        <translation>der Verlauf „%1“ ist länger als %2 Züge</translation>
+    </message>
+    <message>
+        <source>the %1 history names a cell outside the grid</source>
+        <translation>der Verlauf „%1“ nennt ein Feld außerhalb des Rasters</translation>
+    </message>
+    <message>
+        <source>the %1 history is not a sequence of slides</source>
+        <translation>der Verlauf „%1“ ist keine Folge von Schiebezügen</translation>
+    </message>
+    <message>
+        <source>the saved game is cut short</source>
+        <translation>das gespeicherte Spiel ist unvollständig</translation>
+    </message>
+    <message>
+        <source>the file is not a saved game</source>
+        <translation>die Datei ist kein gespeichertes Spiel</translation>
+    </message>
+    <message>
+        <source>the saved game is of an unknown version (%1)</source>
+        <translation>das gespeicherte Spiel hat eine unbekannte Version (%1)</translation>
+    </message>
+    <message>
+        <source>the saved game is damaged (its checksum does not match)</source>
+        <translation>das gespeicherte Spiel ist beschädigt (seine Prüfsumme stimmt nicht)</translation>
+    </message>
+    <message>
+        <source>the grid %1 x %2 is outside 3..10</source>
+        <translation>das Raster %1 x %2 liegt außerhalb von 3 bis 10</translation>
+    </message>
+    <message>
+        <source>the picture path is longer than %1 bytes</source>
+        <translation>der Pfad des Bildes ist länger als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>the picture path is not valid UTF-8</source>
+        <translation>der Pfad des Bildes ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>the saved game has bytes past its end</source>
+        <translation>das gespeicherte Spiel hat Bytes hinter seinem Ende</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation>%1 kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>%1 is too large (%2 bytes)</source>
+        <translation>%1 ist zu groß (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>the saved game cannot be written (%1)</source>
+        <translation>das gespeicherte Spiel kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>the arrangement does not fill the grid</source>
+        <translation>die Anordnung füllt das Raster nicht</translation>
+    </message>
+    <message>
+        <source>the arrangement is not a permutation of the pieces</source>
+        <translation>die Anordnung ist keine Permutation der Teile</translation>
+    </message>
+    <message>
+        <source>slides cannot solve the arrangement</source>
+        <translation>die Anordnung ist durch Schieben nicht lösbar</translation>
+    </message>
+    <message>
+        <source>the move count is negative</source>
+        <translation>die Zahl der Züge ist negativ</translation>
+    </message>
+    <message>
+        <source>the playing time is negative</source>
+        <translation>die Spielzeit ist negativ</translation>
+    </message>
+    <message>
+        <source>a numbered game has a picture size or hash</source>
+        <translation>ein Zahlenpuzzle hat eine Bildgröße oder Prüfsumme</translation>
+    </message>
+    <message>
+        <source>the picture path is not a file name</source>
+        <translation>der Pfad des Bildes ist kein Dateiname</translation>
+    </message>
+    <message>
+        <source>the picture path is not a full path</source>
+        <translation>der Pfad des Bildes ist kein vollständiger Pfad</translation>
+    </message>
+    <message>
+        <source>the picture size is negative</source>
+        <translation>die Größe des Bildes ist negativ</translation>
+    </message>
+    <message>
+        <source>the picture hash is not %1 bytes</source>
+        <translation>die Prüfsumme des Bildes ist nicht %1 Bytes lang</translation>
+    </message>
+    <message>
+        <source>the game cannot be saved (%1)</source>
+        <translation>das Spiel kann nicht gespeichert werden (%1)</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>die Festplatte ist voll</translation>
+    </message>
+    <message>
+        <source>the saved game</source>
+        <translation>das gespeicherte Spiel</translation>
+    </message>
+    <message>
+        <source>the saved game is a folder, not a file</source>
+        <translation>das gespeicherte Spiel ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>the saved game cannot be removed (%1)</source>
+        <translation>das gespeicherte Spiel kann nicht entfernt werden (%1)</translation>
+    </message>
+    <message>
+        <source>the picture</source>
+        <translation>das Bild</translation>
+    </message>
+    <message>
+        <source>the picture is gone</source>
+        <translation>das Bild ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>the picture is too large (it grew while being read)</source>
+        <translation>das Bild ist zu groß (es ist beim Lesen gewachsen)</translation>
+    </message>
+    <message>
+        <source>the picture has changed since the game was saved</source>
+        <translation>das Bild wurde geändert, seit das Spiel gespeichert wurde</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreTable</name>
+    <message>
+        <source>the score file cannot be read (%1)</source>
+        <translation>die Datei der Bestenliste kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>the score file is not a regular file</source>
+        <translation>die Datei der Bestenliste ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>the score file is too large (%1 bytes)</source>
+        <translation>die Datei der Bestenliste ist zu groß (%1 Bytes)</translation>
+    </message>
+    <message>
+        <source>the score file is not a regular file of a score file&apos;s size</source>
+        <translation>die Datei der Bestenliste ist keine reguläre Datei in der Größe einer Bestenliste</translation>
+    </message>
+    <message>
+        <source>the score file cannot be written (%1)</source>
+        <translation>die Datei der Bestenliste kann nicht geschrieben werden (%1)</translation>
+    </message>
+    <message>
+        <source>another copy of the game kept the score file busy</source>
+        <translation>eine andere Kopie des Spiels hielt die Datei der Bestenliste belegt</translation>
+    </message>
+    <message>
+        <source>the folder of the score file cannot be written</source>
+        <translation>in den Ordner der Bestenliste kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>the score file could not be locked</source>
+        <translation>die Datei der Bestenliste konnte nicht gesperrt werden</translation>
+    </message>
+    <message>
+        <source>the score file is full (%1 rows)</source>
+        <translation>die Datei der Bestenliste ist voll (%1 Zeilen)</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>die Festplatte ist voll</translation>
+    </message>
+</context>
+<context>
     <name>Strings</name>
     <message>
         <source>Time: %1:%2:%3</source>

@@ -51,6 +51,200 @@
     </message>
 </context>
 <context>
+    <name>SavedGame</name>
+    <message>
+        <source>the %1 history is longer than %2 moves</source>
+        <translation>l&apos;historique %1 dépasse %2 coups</translation>
+    </message>
+    <message>
+        <source>the %1 history names a cell outside the grid</source>
+        <translation>l&apos;historique %1 désigne une case hors de la grille</translation>
+    </message>
+    <message>
+        <source>the %1 history is not a sequence of slides</source>
+        <translation>l&apos;historique %1 n&apos;est pas une suite de glissements</translation>
+    </message>
+    <message>
+        <source>the saved game is cut short</source>
+        <translation>la partie enregistrée est tronquée</translation>
+    </message>
+    <message>
+        <source>the file is not a saved game</source>
+        <translation>le fichier n&apos;est pas une partie enregistrée</translation>
+    </message>
+    <message>
+        <source>the saved game is of an unknown version (%1)</source>
+        <translation>la partie enregistrée est d&apos;une version inconnue (%1)</translation>
+    </message>
+    <message>
+        <source>the saved game is damaged (its checksum does not match)</source>
+        <translation>la partie enregistrée est endommagée (sa somme de contrôle ne correspond pas)</translation>
+    </message>
+    <message>
+        <source>the grid %1 x %2 is outside 3..10</source>
+        <translation>la grille %1 x %2 sort de 3 à 10</translation>
+    </message>
+    <message>
+        <source>the picture path is longer than %1 bytes</source>
+        <translation>le chemin de l&apos;image dépasse %1 octets</translation>
+    </message>
+    <message>
+        <source>the picture path is not valid UTF-8</source>
+        <translation>le chemin de l&apos;image n&apos;est pas de l&apos;UTF-8 valide</translation>
+    </message>
+    <message>
+        <source>undo</source>
+        <translation>d&apos;annulation</translation>
+    </message>
+    <message>
+        <source>redo</source>
+        <translation>de rétablissement</translation>
+    </message>
+    <message>
+        <source>the saved game has bytes past its end</source>
+        <translation>la partie enregistrée a des octets au-delà de sa fin</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation>%1 ne peut pas être lue (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>%1 is too large (%2 bytes)</source>
+        <translation>%1 est trop volumineuse (%2 octets)</translation>
+    </message>
+    <message>
+        <source>the saved game cannot be written (%1)</source>
+        <translation>la partie ne peut pas être enregistrée (%1)</translation>
+    </message>
+    <message>
+        <source>the arrangement does not fill the grid</source>
+        <translation>la disposition ne remplit pas la grille</translation>
+    </message>
+    <message>
+        <source>the arrangement is not a permutation of the pieces</source>
+        <translation>la disposition n&apos;est pas une permutation des pièces</translation>
+    </message>
+    <message>
+        <source>slides cannot solve the arrangement</source>
+        <translation>aucun glissement ne peut résoudre la disposition</translation>
+    </message>
+    <message>
+        <source>the move count is negative</source>
+        <translation>le nombre de coups est négatif</translation>
+    </message>
+    <message>
+        <source>the playing time is negative</source>
+        <translation>le temps de jeu est négatif</translation>
+    </message>
+    <message>
+        <source>a numbered game has a picture size or hash</source>
+        <translation>une partie numérique a une taille ou une empreinte d&apos;image</translation>
+    </message>
+    <message>
+        <source>the picture path is not a file name</source>
+        <translation>le chemin de l&apos;image n&apos;est pas un nom de fichier</translation>
+    </message>
+    <message>
+        <source>the picture path is not a full path</source>
+        <translation>le chemin de l&apos;image n&apos;est pas un chemin complet</translation>
+    </message>
+    <message>
+        <source>the picture size is negative</source>
+        <translation>la taille de l&apos;image est négative</translation>
+    </message>
+    <message>
+        <source>the picture hash is not %1 bytes</source>
+        <translation>l&apos;empreinte de l&apos;image ne fait pas %1 octets</translation>
+    </message>
+    <message>
+        <source>the game cannot be saved (%1)</source>
+        <translation>la partie ne peut pas être enregistrée (%1)</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>le dossier %1 ne peut pas être créé</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>the saved game</source>
+        <translation>la partie enregistrée</translation>
+    </message>
+    <message>
+        <source>the saved game is a folder, not a file</source>
+        <translation>la partie enregistrée est un dossier, pas un fichier</translation>
+    </message>
+    <message>
+        <source>the saved game cannot be removed (%1)</source>
+        <translation>la partie enregistrée ne peut pas être supprimée (%1)</translation>
+    </message>
+    <message>
+        <source>the picture</source>
+        <translation>l&apos;image</translation>
+    </message>
+    <message>
+        <source>the picture is gone</source>
+        <translation>l&apos;image a disparu</translation>
+    </message>
+    <message>
+        <source>the picture is too large (it grew while being read)</source>
+        <translation>l&apos;image est trop volumineuse (elle a grossi pendant sa lecture)</translation>
+    </message>
+    <message>
+        <source>the picture has changed since the game was saved</source>
+        <translation>l&apos;image a changé depuis l&apos;enregistrement de la partie</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreTable</name>
+    <message>
+        <source>the score file cannot be read (%1)</source>
+        <translation>le fichier des scores ne peut pas être lu (%1)</translation>
+    </message>
+    <message>
+        <source>the score file is not a regular file</source>
+        <translation>le fichier des scores n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>the score file is too large (%1 bytes)</source>
+        <translation>le fichier des scores est trop volumineux (%1 octets)</translation>
+    </message>
+    <message>
+        <source>the score file is not a regular file of a score file&apos;s size</source>
+        <translation>le fichier des scores n&apos;est pas un fichier ordinaire de la taille d&apos;un fichier de scores</translation>
+    </message>
+    <message>
+        <source>the score file cannot be written (%1)</source>
+        <translation>le fichier des scores ne peut pas être écrit (%1)</translation>
+    </message>
+    <message>
+        <source>another copy of the game kept the score file busy</source>
+        <translation>un autre exemplaire du jeu occupait le fichier des scores</translation>
+    </message>
+    <message>
+        <source>the folder of the score file cannot be written</source>
+        <translation>le dossier du fichier des scores est protégé en écriture</translation>
+    </message>
+    <message>
+        <source>the score file could not be locked</source>
+        <translation>le fichier des scores n&apos;a pas pu être verrouillé</translation>
+    </message>
+    <message>
+        <source>the score file is full (%1 rows)</source>
+        <translation>le fichier des scores est plein (%1 lignes)</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+</context>
+<context>
     <name>Strings</name>
     <message>
         <source>Time: %1:%2:%3</source>
