@@ -66,6 +66,10 @@ QString helpFolderFor(const QString &executableFolder) {
     return QDir(dataFolderFor(executableFolder)).filePath(QStringLiteral("help"));
 }
 
+QString translationsFolderFor(const QString &executableFolder) {
+    return QDir(dataFolderFor(executableFolder)).filePath(QStringLiteral("translations"));
+}
+
 QString defaultMusicFileFor(const QString &executableFolder) {
     return QDir(musicFolderFor(executableFolder)).filePath(QStringLiteral("lumo.mid"));
 }
@@ -99,6 +103,9 @@ QString musicFolder() {
 }
 QString helpFolder() {
     return helpFolderFor(executableFolder());
+}
+QString translationsFolder() {
+    return translationsFolderFor(executableFolder());
 }
 QString defaultMusicFile() {
     return defaultMusicFileFor(executableFolder());

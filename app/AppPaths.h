@@ -5,8 +5,8 @@
 // Where each file of the game lives, worked out from the folder of the executable, so the same
 // program runs from its build folder and from an installed prefix without a setting.
 //
-// Build (or unpacked) layout: Samples/, Music/ and help/ sit beside the executable, and so does
-// the score file hscores.rec when that folder can be written.
+// Build (or unpacked) layout: Samples/, Music/, help/ and translations/ sit beside the
+// executable, and so does the score file hscores.rec when that folder can be written.
 // Installed layout: the executable is in PREFIX/bin and the shipped files in
 // PREFIX/share/tilewright; the score file then lives in the per-user data folder.
 //
@@ -29,6 +29,9 @@ QString musicFolder();
 QString musicFolderFor(const QString &executableFolder);
 QString helpFolder();
 QString helpFolderFor(const QString &executableFolder);
+// The game's translations, tilewright_<language>.qm.
+QString translationsFolder();
+QString translationsFolderFor(const QString &executableFolder);
 
 // The music that plays when none was chosen: Music/lumo.mid in the data folder.
 QString defaultMusicFile();

@@ -15,6 +15,7 @@
 #include "SolvedDialog.h"
 #include "Strings.h"
 #include "ThumbnailWindow.h"
+#include "Translations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -547,7 +548,8 @@ void MainWindow::toggleAnimation() {
 
 void MainWindow::showHelp() {
     if (!m_help) {
-        m_help = new HelpWindow(m_files.helpFolder, this);
+        m_help = new HelpWindow(
+            Translations::helpFolderFor(m_files.helpFolder, Translations::language()), this);
         // First shown in the middle of the main window's screen, whole.
         const QRect screen = this->screen()->availableGeometry();
         m_help->resize(m_help->size().boundedTo(screen.size() * 9 / 10));

@@ -1,11 +1,14 @@
 #include "AppIcon.h"
+#include "AppPaths.h"
 #include "BoardView.h"
 #include "MainWindow.h"
 #include "MusicPlayer.h"
 #include "SdlSound.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,6 +53,10 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tilewright"));
     QApplication::setOrganizationName(QStringLiteral("Marvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.marvane.Tilewright"));
+    // The desktop's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) choose the texts, before any
+    // window is made.
+    Translations::install(QLocale::system().uiLanguages(), AppPaths::translationsFolder());
+    log.step("translations");
 
     // The command line is not read.
     MainWindow window(GameFiles::forThisProgram());

@@ -70,19 +70,25 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_nameLabel->move(104, 16);
     m_nameLabel->adjustSize();
 
-    m_versionLabel = new QLabel(QStringLiteral("Version 1.0.3"), this);
+    m_versionLabel = new QLabel(tr("Version %1").arg(QStringLiteral("1.0.3")), this);
     m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
     m_versionLabel->move(104, 40);
     m_versionLabel->adjustSize();
 
-    m_copyrightLabel =
-        new QLabel(QStringLiteral("\u00A9 2026 Marvane. All rights reserved."), this);
+    m_copyrightLabel = new QLabel(tr("\u00A9 2026 Marvane. All rights reserved."), this);
     m_copyrightLabel->setObjectName(QStringLiteral("copyrightLabel"));
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPointSize(8);
     m_copyrightLabel->setFont(noticeFont);
     m_copyrightLabel->move(104, 56);
     m_copyrightLabel->adjustSize();
+    // A notice longer than the English one (a translation) takes a second line, where there is
+    // room above the links, rather than run past the dialog's edge.
+    const int room = 292 - 104 - 8;
+    if (m_copyrightLabel->width() > room) {
+        m_copyrightLabel->setWordWrap(true);
+        m_copyrightLabel->resize(room, m_copyrightLabel->heightForWidth(room));
+    }
 
     // The address is shown without its scheme so that it fits beside the captions.
     m_homePageLink = new LinkLabel(this);
@@ -98,9 +104,9 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_emailLink->move(104, 120);
     m_emailLink->adjustSize();
 
-    m_webLabel = new QLabel(QStringLiteral("Web :"), this);
+    m_webLabel = new QLabel(tr("Web :"), this);
     m_webLabel->setObjectName(QStringLiteral("webLabel"));
-    m_emailLabel = new QLabel(QStringLiteral("E-mail :"), this);
+    m_emailLabel = new QLabel(tr("E-mail :"), this);
     m_emailLabel->setObjectName(QStringLiteral("emailLabel"));
     for (auto [label, top] : {std::pair{m_webLabel, 104}, std::pair{m_emailLabel, 120}}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -16,12 +16,12 @@ HelpBrowser::HelpBrowser(QWidget *parent) : QTextBrowser(parent) {
 }
 
 QString HelpBrowser::missingPageNotice(const QString &path) {
-    return QStringLiteral("<html><head><title>Help page missing</title></head><body>"
-                          "<h2>Help page missing</h2>"
-                          "<p>The help page <tt>%1</tt> could not be found.</p>"
-                          "<p>Tilewright looks for its help in the folder <tt>help</tt> beside "
-                          "the program, or in <tt>share/tilewright/help</tt> where it is "
-                          "installed. Reinstalling the game puts it back.</p></body></html>")
+    return tr("<html><head><title>Help page missing</title></head><body>"
+              "<h2>Help page missing</h2>"
+              "<p>The help page <tt>%1</tt> could not be found.</p>"
+              "<p>Tilewright looks for its help in the folder <tt>help</tt> beside "
+              "the program, or in <tt>share/tilewright/help</tt> where it is "
+              "installed. Reinstalling the game puts it back.</p></body></html>")
         .arg(path.toHtmlEscaped());
 }
 
@@ -53,7 +53,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name) {
 HelpWindow::HelpWindow(const QString &helpFolder, QWidget *parent)
     : QMainWindow(parent, Qt::Window), m_helpFolder(helpFolder) {
     setObjectName(QStringLiteral("helpWindow"));
-    setWindowTitle(QStringLiteral("Tilewright Help"));
+    setWindowTitle(tr("Tilewright Help"));
     resize(680, 560);
 
     m_browser = new HelpBrowser(this);
@@ -61,21 +61,19 @@ HelpWindow::HelpWindow(const QString &helpFolder, QWidget *parent)
     m_browser->setAccessibleName(tr("Help page"));
     setCentralWidget(m_browser);
 
-    auto *tools = new QToolBar(QStringLiteral("Navigation"), this);
+    auto *tools = new QToolBar(tr("Navigation"), this);
     tools->setObjectName(QStringLiteral("helpTools"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(tools);
 
-    m_back = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    m_back = tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("Back"));
     m_back->setShortcut(QKeySequence::Back);
     m_back->setEnabled(false);
-    m_forward =
-        tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    m_forward = tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("Forward"));
     m_forward->setShortcut(QKeySequence::Forward);
     m_forward->setEnabled(false);
-    m_contents =
-        tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Contents"));
+    m_contents = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("Contents"));
     m_contents->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
 
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);

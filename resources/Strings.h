@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Every text of the program's own windows, by its number in the string table.
@@ -138,9 +139,15 @@ enum StringId : int {
     sGameNotKept = 65309,
 };
 
-// The text of a string-table entry. Texts that take values hold Qt's place markers (%1, %2 ...)
-// for QString::arg, so a value of the wrong type cannot slip into a format.
+// The text of a string-table entry in the player's language (the translators installed at start;
+// English, the table's own text, when none is). Texts that take values hold Qt's place markers
+// (%1, %2 ...) for QString::arg, so a value of the wrong type cannot slip into a format, and a
+// translation may put the values in another order.
 QString text(StringId id);
+
+// The table's own English text, whatever translator is installed, and every number in the table.
+QString englishText(StringId id);
+QList<StringId> allStringIds();
 
 // A number of at least two digits, as the clock shows it.
 QString twoDigits(int number);

@@ -3,6 +3,7 @@
 #include "RegularFile.h"
 #include "SlideRules.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -63,18 +64,21 @@ bool isSlide(int from, int to, int columns) {
 bool checkHistory(const QList<int> &cells, int blank, const SavedGame &game, const QString &name,
                   QString *reason) {
     if (cells.size() > maxSavedHistory)
-        return refuse(reason, QStringLiteral("the %1 history is longer than %2 moves")
+        return refuse(reason, QCoreApplication::translate("SavedGame",
+                                                          "the %1 history is longer than %2 moves")
                                   .arg(name)
                                   .arg(maxSavedHistory));
     const int count = game.columns * game.rows;
     for (qsizetype i = cells.size(); i-- > 0;) {
         const int cell = cells[i];
         if (cell < 0 || cell >= count)
-            return refuse(reason,
-                          QStringLiteral("the %1 history names a cell outside the grid").arg(name));
+            return refuse(reason, QCoreApplication::translate(
+                                      "SavedGame", "the %1 history names a cell outside the grid")
+                                      .arg(name));
         if (!isSlide(blank, cell, game.columns))
-            return refuse(reason,
-                          QStringLiteral("the %1 history is not a sequence of slides").arg(name));
+            return refuse(reason, QCoreApplication::translate(
+                                      "SavedGame", "the %1 history is not a sequence of slides")
+                                      .arg(name));
         blank = cell;
     }
     return true;
@@ -164,7 +168,7 @@ private:
 };
 
 QString cutShort() {
-    return QStringLiteral("the saved game is cut short");
+    return QCoreApplication::translate("SavedGame", "the saved game is cut short");
 }
 
 // The cells of a history: the count is checked against the bound and the bytes left before any
@@ -174,7 +178,8 @@ bool getHistory(Cursor &in, QList<int> &cells, const QString &name, QString *rea
     if (in.isShort())
         return refuse(reason, cutShort());
     if (count > quint32(maxSavedHistory))
-        return refuse(reason, QStringLiteral("the %1 history is longer than %2 moves")
+        return refuse(reason, QCoreApplication::translate("SavedGame",
+                                                          "the %1 history is longer than %2 moves")
                                   .arg(name)
                                   .arg(maxSavedHistory));
     const char *p = in.take(qsizetype(count));
@@ -193,17 +198,21 @@ std::optional<SavedGame> decode(const QByteArray &bytes, QString *reason) {
         // A prefix of our own magic is a cut file; anything else is some other file.
         const bool ours =
             std::memcmp(bytes.constData(), magic.data(), size_t(std::min(size, magicSize))) == 0;
-        refuse(reason, ours ? cutShort() : QStringLiteral("the file is not a saved game"));
+        refuse(reason,
+               ours ? cutShort()
+                    : QCoreApplication::translate("SavedGame", "the file is not a saved game"));
         return std::nullopt;
     }
     if (std::memcmp(bytes.constData(), magic.data(), magic.size()) != 0) {
-        refuse(reason, QStringLiteral("the file is not a saved game"));
+        refuse(reason, QCoreApplication::translate("SavedGame", "the file is not a saved game"));
         return std::nullopt;
     }
     const quint16 version =
         qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(bytes.constData()) + magicSize);
     if (version != formatVersion) {
-        refuse(reason, QStringLiteral("the saved game is of an unknown version (%1)").arg(version));
+        refuse(reason, QCoreApplication::translate("SavedGame",
+                                                   "the saved game is of an unknown version (%1)")
+                           .arg(version));
         return std::nullopt;
     }
     if (size < headerBytes + hashBytes) {
@@ -212,7 +221,8 @@ std::optional<SavedGame> decode(const QByteArray &bytes, QString *reason) {
     }
     const qsizetype end = size - hashBytes;
     if (sha256(bytes.constData(), end) != QByteArrayView(bytes.constData() + end, hashBytes)) {
-        refuse(reason, QStringLiteral("the saved game is damaged (its checksum does not match)"));
+        refuse(reason, QCoreApplication::translate(
+                           "SavedGame", "the saved game is damaged (its checksum does not match)"));
         return std::nullopt;
     }
 
@@ -237,14 +247,15 @@ std::optional<SavedGame> decode(const QByteArray &bytes, QString *reason) {
     // The grid first: it bounds the arrangement read next.
     if (game.columns < minGrid || game.columns > maxGrid || game.rows < minGrid ||
         game.rows > maxGrid) {
-        refuse(
-            reason,
-            QStringLiteral("the grid %1 x %2 is outside 3..10").arg(game.columns).arg(game.rows));
+        refuse(reason, QCoreApplication::translate("SavedGame", "the grid %1 x %2 is outside 3..10")
+                           .arg(game.columns)
+                           .arg(game.rows));
         return std::nullopt;
     }
     if (pathBytes > maxSavedPathBytes) {
         refuse(reason,
-               QStringLiteral("the picture path is longer than %1 bytes").arg(maxSavedPathBytes));
+               QCoreApplication::translate("SavedGame", "the picture path is longer than %1 bytes")
+                   .arg(maxSavedPathBytes));
         return std::nullopt;
     }
     const char *path = in.take(pathBytes);
@@ -256,7 +267,8 @@ std::optional<SavedGame> decode(const QByteArray &bytes, QString *reason) {
     const QByteArrayView pathView(path, pathBytes);
     game.picturePath = QString::fromUtf8(pathView);
     if (game.picturePath.toUtf8() != pathView) {
-        refuse(reason, QStringLiteral("the picture path is not valid UTF-8"));
+        refuse(reason,
+               QCoreApplication::translate("SavedGame", "the picture path is not valid UTF-8"));
         return std::nullopt;
     }
     // A numbered game stores a zero hash; a picture game keeps the bytes as they are.
@@ -273,11 +285,12 @@ std::optional<SavedGame> decode(const QByteArray &bytes, QString *reason) {
     game.arrangement.resize(cells);
     for (int i = 0; i < cells; ++i)
         game.arrangement[i] = quint8(arrangement[i]);
-    if (!getHistory(in, game.undoCells, QStringLiteral("undo"), reason) ||
-        !getHistory(in, game.redoCells, QStringLiteral("redo"), reason))
+    if (!getHistory(in, game.undoCells, QCoreApplication::translate("SavedGame", "undo"), reason) ||
+        !getHistory(in, game.redoCells, QCoreApplication::translate("SavedGame", "redo"), reason))
         return std::nullopt;
     if (!in.atEnd()) {
-        refuse(reason, QStringLiteral("the saved game has bytes past its end"));
+        refuse(reason,
+               QCoreApplication::translate("SavedGame", "the saved game has bytes past its end"));
         return std::nullopt;
     }
     if (!isValidSavedGame(game, reason))
@@ -288,7 +301,7 @@ std::optional<SavedGame> decode(const QByteArray &bytes, QString *reason) {
 // --- Files ---
 
 QString cannotRead(const QString &what, const QString &why) {
-    return QStringLiteral("%1 cannot be read (%2)").arg(what, why);
+    return QCoreApplication::translate("SavedGame", "%1 cannot be read (%2)").arg(what, why);
 }
 
 // A file opened through the one opener of what the game reads, with this file's reasons in
@@ -305,10 +318,11 @@ public:
         case RegularFile::Status::Missing:
             return Opened::Missing;
         case RegularFile::Status::NotRegular:
-            refuse(reason, QStringLiteral("%1 is not a regular file").arg(what));
+            refuse(reason,
+                   QCoreApplication::translate("SavedGame", "%1 is not a regular file").arg(what));
             return Opened::Refused;
         case RegularFile::Status::TooLarge:
-            refuse(reason, QStringLiteral("%1 is too large").arg(what));
+            refuse(reason, QCoreApplication::translate("SavedGame", "%1 is too large").arg(what));
             return Opened::Refused;
         case RegularFile::Status::CannotRead:
             break;
@@ -335,7 +349,8 @@ private:
 };
 
 QString cannotWrite(const QString &why) {
-    return QStringLiteral("the saved game cannot be written (%1)").arg(why);
+    return QCoreApplication::translate("SavedGame", "the saved game cannot be written (%1)")
+        .arg(why);
 }
 
 // Makes the rename itself survive a power cut: QSaveFile syncs the file, not its folder. The new
@@ -373,12 +388,14 @@ bool operator==(const SavedGame &a, const SavedGame &b) {
 bool isValidSavedGame(const SavedGame &game, QString *reason) {
     if (game.columns < minGrid || game.columns > maxGrid || game.rows < minGrid ||
         game.rows > maxGrid)
-        return refuse(
-            reason,
-            QStringLiteral("the grid %1 x %2 is outside 3..10").arg(game.columns).arg(game.rows));
+        return refuse(reason,
+                      QCoreApplication::translate("SavedGame", "the grid %1 x %2 is outside 3..10")
+                          .arg(game.columns)
+                          .arg(game.rows));
     const int count = game.columns * game.rows;
     if (game.arrangement.size() != count)
-        return refuse(reason, QStringLiteral("the arrangement does not fill the grid"));
+        return refuse(reason, QCoreApplication::translate(
+                                  "SavedGame", "the arrangement does not fill the grid"));
     std::array<bool, maxGrid * maxGrid> seen{};
     SlideRules rules;
     rules.init(game.columns, game.rows);
@@ -387,7 +404,8 @@ bool isValidSavedGame(const SavedGame &game, QString *reason) {
         const int home = game.arrangement[cell];
         if (home < 0 || home >= count || seen[home])
             return refuse(reason,
-                          QStringLiteral("the arrangement is not a permutation of the pieces"));
+                          QCoreApplication::translate(
+                              "SavedGame", "the arrangement is not a permutation of the pieces"));
         seen[home] = true;
         rules.setPosition({home % game.columns, home / game.columns},
                           {cell % game.columns, cell / game.columns});
@@ -395,45 +413,59 @@ bool isValidSavedGame(const SavedGame &game, QString *reason) {
             blank = cell;
     }
     if (!rules.isSolvable())
-        return refuse(reason, QStringLiteral("slides cannot solve the arrangement"));
+        return refuse(reason, QCoreApplication::translate("SavedGame",
+                                                          "slides cannot solve the arrangement"));
     if (game.moves < 0)
-        return refuse(reason, QStringLiteral("the move count is negative"));
+        return refuse(reason,
+                      QCoreApplication::translate("SavedGame", "the move count is negative"));
     if (game.seconds < 0)
-        return refuse(reason, QStringLiteral("the playing time is negative"));
+        return refuse(reason,
+                      QCoreApplication::translate("SavedGame", "the playing time is negative"));
 
     if (game.picturePath.isEmpty()) {
         if (game.pictureSize != 0 || !game.pictureHash.isEmpty())
-            return refuse(reason, QStringLiteral("a numbered game has a picture size or hash"));
+            return refuse(reason, QCoreApplication::translate(
+                                      "SavedGame", "a numbered game has a picture size or hash"));
     } else {
         const QByteArray path = game.picturePath.toUtf8();
         if (path.size() > maxSavedPathBytes)
-            return refuse(
-                reason,
-                QStringLiteral("the picture path is longer than %1 bytes").arg(maxSavedPathBytes));
+            return refuse(reason, QCoreApplication::translate(
+                                      "SavedGame", "the picture path is longer than %1 bytes")
+                                      .arg(maxSavedPathBytes));
         // Text that does not survive UTF-8 (a lone surrogate) or holds a NUL names no file.
         if (path.contains('\0') || QString::fromUtf8(path) != game.picturePath)
-            return refuse(reason, QStringLiteral("the picture path is not a file name"));
+            return refuse(reason, QCoreApplication::translate(
+                                      "SavedGame", "the picture path is not a file name"));
         if (!QDir::isAbsolutePath(game.picturePath))
-            return refuse(reason, QStringLiteral("the picture path is not a full path"));
+            return refuse(reason, QCoreApplication::translate(
+                                      "SavedGame", "the picture path is not a full path"));
         if (game.pictureSize < 0)
-            return refuse(reason, QStringLiteral("the picture size is negative"));
-        if (game.pictureHash.size() != hashBytes)
             return refuse(reason,
-                          QStringLiteral("the picture hash is not %1 bytes").arg(hashBytes));
+                          QCoreApplication::translate("SavedGame", "the picture size is negative"));
+        if (game.pictureHash.size() != hashBytes)
+            return refuse(
+                reason, QCoreApplication::translate("SavedGame", "the picture hash is not %1 bytes")
+                            .arg(hashBytes));
     }
-    return checkHistory(game.undoCells, blank, game, QStringLiteral("undo"), reason) &&
-           checkHistory(game.redoCells, blank, game, QStringLiteral("redo"), reason);
+    return checkHistory(game.undoCells, blank, game,
+                        QCoreApplication::translate("SavedGame", "undo"), reason) &&
+           checkHistory(game.redoCells, blank, game,
+                        QCoreApplication::translate("SavedGame", "redo"), reason);
 }
 
 bool writeSavedGame(const QString &path, const SavedGame &game, QString *error) {
     QString why;
     if (!isValidSavedGame(game, &why))
-        return refuse(error, QStringLiteral("the game cannot be saved (%1)").arg(why));
+        return refuse(
+            error,
+            QCoreApplication::translate("SavedGame", "the game cannot be saved (%1)").arg(why));
     const QByteArray bytes = encode(game);
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return refuse(error, QStringLiteral("the folder %1 cannot be made").arg(folder));
+        return refuse(
+            error,
+            QCoreApplication::translate("SavedGame", "the folder %1 cannot be made").arg(folder));
     // Unbuffered, so that a full disk shows in write() itself and not only inside commit().
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -448,7 +480,7 @@ bool writeSavedGame(const QString &path, const SavedGame &game, QString *error) 
         else if (writeErrno != 0)
             why = QString::fromLocal8Bit(std::strerror(writeErrno));
         else
-            why = QStringLiteral("the disk is full");
+            why = QCoreApplication::translate("SavedGame", "the disk is full");
         file.cancelWriting();
         return refuse(error, cannotWrite(why));
     }
@@ -469,7 +501,7 @@ bool writeSavedGame(const QString &path, const SavedGame &game, QString *error) 
 
 SavedGameRead readSavedGame(const QString &path) {
     SavedGameRead result;
-    const QString what = QStringLiteral("the saved game");
+    const QString what = QCoreApplication::translate("SavedGame", "the saved game");
     CheckedFile file;
     switch (file.open(path, maxSavedGameBytes, what, &result.reason)) {
     case CheckedFile::Opened::Missing:
@@ -506,11 +538,13 @@ bool clearSavedGame(const QString &path, QString *error) {
     if (!info.exists() && !info.isSymLink())
         return true;
     if (info.isDir() && !info.isSymLink())
-        return refuse(error, QStringLiteral("the saved game is a folder, not a file"));
+        return refuse(error, QCoreApplication::translate("SavedGame",
+                                                         "the saved game is a folder, not a file"));
     QFile file(path);
     if (!file.remove())
         return refuse(
-            error, QStringLiteral("the saved game cannot be removed (%1)").arg(file.errorString()));
+            error, QCoreApplication::translate("SavedGame", "the saved game cannot be removed (%1)")
+                       .arg(file.errorString()));
     return true;
 }
 
@@ -518,13 +552,13 @@ std::optional<PictureFingerprint> fingerprintPicture(const QString &path, QStrin
                                                      bool *missing) {
     if (missing)
         *missing = false;
-    const QString what = QStringLiteral("the picture");
+    const QString what = QCoreApplication::translate("SavedGame", "the picture");
     CheckedFile file;
     switch (file.open(path, maxPictureFileBytes, what, reason)) {
     case CheckedFile::Opened::Missing:
         if (missing)
             *missing = true;
-        refuse(reason, QStringLiteral("the picture is gone"));
+        refuse(reason, QCoreApplication::translate("SavedGame", "the picture is gone"));
         return std::nullopt;
     case CheckedFile::Opened::Refused:
         return std::nullopt;
@@ -543,7 +577,8 @@ std::optional<PictureFingerprint> fingerprintPicture(const QString &path, QStrin
             break;
         total += n;
         if (total > maxPictureFileBytes) {
-            refuse(reason, QStringLiteral("the picture is too large (it grew while being read)"));
+            refuse(reason, QCoreApplication::translate(
+                               "SavedGame", "the picture is too large (it grew while being read)"));
             return std::nullopt;
         }
         hash.addData(QByteArrayView(chunk.constData(), n));
@@ -560,7 +595,8 @@ PictureCheck checkPicture(const SavedGame &game, QString *reason) {
     if (!now)
         return missing ? PictureCheck::Missing : PictureCheck::Unreadable;
     if (now->size != game.pictureSize || now->sha256 != game.pictureHash) {
-        refuse(reason, QStringLiteral("the picture has changed since the game was saved"));
+        refuse(reason, QCoreApplication::translate(
+                           "SavedGame", "the picture has changed since the game was saved"));
         return PictureCheck::Changed;
     }
     return PictureCheck::Same;

@@ -12,14 +12,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+// The dialog as designed is wide enough for the English texts. A longer one (a translation)
+// widens the dialog, its frame and its name field by what it lacks, the buttons staying centred.
+void NewBestDialog::fitWidthTo(const QLabel *label) {
+    const int lacking = label->geometry().right() + designedFrameGap - m_bevel->geometry().right();
+    const int extra = std::max(0, m_extraWidth + lacking);
+    if (extra == m_extraWidth)
+        return;
+    const int shift = (extra - m_extraWidth) / 2;
+    m_extraWidth = extra;
+    setFixedSize(designedSize + QSize(extra, 0));
+    m_bevel->resize(designedBevelWidth + extra, m_bevel->height());
+    m_nameEdit->resize(designedEditWidth + extra, m_nameEdit->height());
+    m_okButton->move(m_okButton->pos() + QPoint(shift, 0));
+    m_cancelButton->move(m_cancelButton->pos() + QPoint(shift, 0));
+}
+
 NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("NewBestDialog"));
-    makeFixedDialog(this, QSize(259, 183));
+    makeFixedDialog(this, designedSize);
 
     m_bevel = new QFrame(this);
     m_bevel->setObjectName(QStringLiteral("bevel"));
     m_bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    m_bevel->setGeometry(8, 8, 241, 121);
+    m_bevel->setGeometry(8, 8, designedBevelWidth, 121);
 
     m_kindLabel = new QLabel(this);
     m_kindLabel->setObjectName(QStringLiteral("kindLabel"));
@@ -36,7 +52,7 @@ NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
 
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
-    m_nameEdit->setGeometry(24, 96, 209, 21);
+    m_nameEdit->setGeometry(24, 96, designedEditWidth, 21);
     m_nameEdit->setMaxLength(maxNameLength);
     // Counted in the bytes the score file stores, not in characters: an accented letter may
     // take two of the 20.
@@ -57,6 +73,7 @@ NewBestDialog::NewBestDialog(QWidget *parent) : QDialog(parent) {
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     loadTexts();
+    fitWidthTo(m_nameLabel);
 }
 
 void NewBestDialog::setLastName(const QString &name) {
@@ -87,6 +104,7 @@ bool NewBestDialog::execute(BestKind kind, ScoreRecord &result) {
         break;
     }
     m_kindLabel->adjustSize();
+    fitWidthTo(m_kindLabel);
     m_timeLabel->setText(clockText(sNewBestTime, result.hours, result.minutes, result.seconds));
     m_timeLabel->adjustSize();
     m_movesLabel->setText(text(sNewBestMoves).arg(result.moves));

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QSet>
+#include <QSize>
 #include <QString>
 
 #include <chrono>
@@ -52,7 +53,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr QSize designedSize{259, 183};
+    static constexpr int designedBevelWidth = 241;
+    static constexpr int designedEditWidth = 209;
+    // The room kept between a text's end and the frame's inner edge.
+    static constexpr int designedFrameGap = 8;
+
     bool takesKey(const QKeyEvent &key);
+    void fitWidthTo(const QLabel *label);
 
     QString m_lastName;
     std::chrono::milliseconds m_keyGuard = keyGuardTime;
@@ -67,4 +75,5 @@ private:
     QLineEdit *m_nameEdit;
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
+    int m_extraWidth = 0;
 };

@@ -1,5 +1,6 @@
 #include "ScoreTable.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ bool plausibleEntry(const ScoreEntry &e) {
 enum class ReadOutcome { Missing, Read, Unreadable };
 
 QString cannotRead(int error) {
-    return QStringLiteral("the score file cannot be read (%1)")
+    return QCoreApplication::translate("ScoreTable", "the score file cannot be read (%1)")
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
@@ -105,22 +106,22 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
     case RegularFile::Status::Missing:
         return ReadOutcome::Missing;
     case RegularFile::Status::NotRegular:
-        reason = QStringLiteral("the score file is not a regular file");
+        reason = QCoreApplication::translate("ScoreTable", "the score file is not a regular file");
         return ReadOutcome::Unreadable;
     case RegularFile::Status::TooLarge:
-        reason = QStringLiteral("the score file is too large");
+        reason = QCoreApplication::translate("ScoreTable", "the score file is too large");
         return ReadOutcome::Unreadable;
     case RegularFile::Status::CannotRead:
         reason = cannotRead(file.errorNumber());
         return ReadOutcome::Unreadable;
     }
     if (file.size() % recordSize != 0) {
-        reason =
-            QStringLiteral("the file is no score file (its size is no whole number of records)");
+        reason = QCoreApplication::translate(
+            "ScoreTable", "the file is no score file (its size is no whole number of records)");
         return ReadOutcome::Unreadable;
     }
     if (file.size() / recordSize > maxScoreRows) {
-        reason = QStringLiteral("the score file is too large");
+        reason = QCoreApplication::translate("ScoreTable", "the score file is too large");
         return ReadOutcome::Unreadable;
     }
     // Never past the size seen: a file growing under us is not followed, and one that shrank
@@ -132,7 +133,8 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
         return ReadOutcome::Unreadable;
     }
     if (got != bytes.size()) {
-        reason = QStringLiteral("the score file changed while it was read");
+        reason =
+            QCoreApplication::translate("ScoreTable", "the score file changed while it was read");
         return ReadOutcome::Unreadable;
     }
     rows.reserve(bytes.size() / recordSize);
@@ -140,7 +142,8 @@ ReadOutcome readScoreFile(const QString &fileName, QList<ScoreEntry> &rows, QStr
         rows.append(decodeEntry(reinterpret_cast<const uchar *>(bytes.constData()) + at));
         if (!plausibleEntry(rows.last())) {
             rows.clear();
-            reason = QStringLiteral("the file is no score file (record %1 holds no score)")
+            reason = QCoreApplication::translate(
+                         "ScoreTable", "the file is no score file (record %1 holds no score)")
                          .arg(at / recordSize + 1);
             return ReadOutcome::Unreadable;
         }
@@ -171,7 +174,8 @@ constexpr int lockWaitMs = 5'000;
 constexpr qint64 leftoverAgeMs = 5'000;
 
 QString cannotWrite(const QString &why) {
-    return QStringLiteral("the score file cannot be written (%1)").arg(why);
+    return QCoreApplication::translate("ScoreTable", "the score file cannot be written (%1)")
+        .arg(why);
 }
 
 QString lockFileName(const QString &fileName) {
@@ -181,11 +185,13 @@ QString lockFileName(const QString &fileName) {
 QString lockFailure(const QLockFile &lock) {
     switch (lock.error()) {
     case QLockFile::LockFailedError:
-        return QStringLiteral("another copy of the game kept the score file busy");
+        return QCoreApplication::translate("ScoreTable",
+                                           "another copy of the game kept the score file busy");
     case QLockFile::PermissionError:
-        return QStringLiteral("the folder of the score file cannot be written");
+        return QCoreApplication::translate("ScoreTable",
+                                           "the folder of the score file cannot be written");
     default:
-        return QStringLiteral("the score file could not be locked");
+        return QCoreApplication::translate("ScoreTable", "the score file could not be locked");
     }
 }
 
@@ -255,7 +261,7 @@ bool replaceFile(const QString &fileName, const QByteArray &bytes, QString &erro
         if (n < 0)
             return fail(cannotWrite(systemError(errno)));
         if (n == 0)
-            return fail(QStringLiteral("the disk is full"));
+            return fail(QCoreApplication::translate("ScoreTable", "the disk is full"));
         done += n;
     }
     if (::fsync(fd) != 0)
@@ -332,7 +338,8 @@ bool ScoreTable::save() {
     for (const Result &r : std::as_const(m_unsaved))
         applyResult(rows, r.key, r.record);
     if (rows.size() > maxScoreRows) {
-        m_saveError = QStringLiteral("the score file is full (%1 rows)").arg(maxScoreRows);
+        m_saveError = QCoreApplication::translate("ScoreTable", "the score file is full (%1 rows)")
+                          .arg(maxScoreRows);
         return false;
     }
 

@@ -9,7 +9,8 @@ build=${TW_BUILD_DIR:-$top/build}
 packages=(cmake g++ make pkg-config qt6-base-dev libgl1-mesa-dev libjpeg62-turbo-dev zlib1g-dev
           libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation2 fontconfig
           desktop-file-utils appstream dpkg-dev file qt6-image-formats-plugins xvfb xdotool
-          clang libclang-rt-14-dev qt6-base-private-dev dbus at-spi2-core python3-pyatspi)
+          clang libclang-rt-14-dev qt6-base-private-dev dbus at-spi2-core python3-pyatspi
+          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -101,11 +101,15 @@ inline QStringList clippedLabels(QWidget *window) {
     QStringList clipped;
     const auto frames = window->findChildren<QFrame *>();
     for (QLabel *label : window->findChildren<QLabel *>()) {
-        if (label->isHidden() || label->text().isEmpty())
+        // A label of another window (a dialog the window owns) is measured with that window.
+        if (label->isHidden() || label->text().isEmpty() || label->window() != window)
             continue;
         const QRect box(label->mapTo(window, QPoint(0, 0)), label->size());
-        bool fits = label->width() >= label->sizeHint().width() &&
-                    label->height() >= label->sizeHint().height() && window->rect().contains(box);
+        // A label that wraps its words needs only the height of its lines at its width.
+        bool fits = (label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
+                                       : label->width() >= label->sizeHint().width() &&
+                                             label->height() >= label->sizeHint().height()) &&
+                    window->rect().contains(box);
         for (QFrame *frame : frames) {
             if (frame == label || qobject_cast<QLabel *>(frame) != nullptr ||
                 !frame->objectName().startsWith(QLatin1String("bevel"), Qt::CaseInsensitive))

@@ -45,6 +45,10 @@ for dir in help Samples Music; do
     done < <(find "$source/resources/$dir" -type f \( -name '*.html' -o ! -path '*/help/*' \) -print0)
 done
 [ -f "$prefix/share/tilewright/help/index.html" ] || fail "no help contents page"
+for language in fr de; do
+    need_file "share/tilewright/translations/tilewright_$language.qm"
+    need_file "share/tilewright/help/$language/index.html"
+done
 
 # The desktop entry and the metainfo agree with each other and with what is installed.
 desktop=$prefix/share/applications/$app_id.desktop
@@ -59,6 +63,18 @@ if [ -f "$desktop" ] && [ -f "$metainfo" ]; then
         fail "metainfo does not launch $app_id.desktop"
 fi
 
+# Both speak French and German too.
+if [ -f "$desktop" ] && [ -f "$metainfo" ]; then
+    for language in fr de; do
+        for key in Name GenericName Comment Keywords; do
+            grep -q "^$key\[$language\]=." "$desktop" || fail "desktop entry has no $key[$language]"
+        done
+        for element in name summary p li; do
+            grep -q "<$element xml:lang=\"$language\">" "$metainfo" ||
+                fail "metainfo has no $element in $language"
+        done
+    done
+fi
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else
