@@ -21,6 +21,158 @@
     </message>
 </context>
 <context>
+    <name>AddressOpener</name>
+    <message>
+        <source>No e-mail program could be started. The address is:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No web browser could be started. The address is:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BoardAccessibleCell</name>
+    <message>
+        <source>Numbered tiles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>column %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>piece from row %1, column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 moved %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2 moved %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. %2 by %3 grid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BoardNarration</name>
+    <message>
+        <source>Numbered tiles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playing on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Game taken up again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scrambled, a new game</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused, the board is hidden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solved in 1 move!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Solved in %1 moves!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer plays the way home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer has brought every piece home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer&apos;s way home stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every piece home, no game</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GameAudio</name>
+    <message>
+        <source>The file is too large for music: the game plays files of up to %1 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not a MIDI or WAVE file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The music file is damaged, or stored in a way the game cannot play.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no sound output to play it on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HelpBrowser</name>
     <message>
         <source>&lt;html&gt;&lt;head&gt;&lt;title&gt;Help page missing&lt;/title&gt;&lt;/head&gt;&lt;body&gt;&lt;h2&gt;Help page missing&lt;/h2&gt;&lt;p&gt;The help page &lt;tt&gt;%1&lt;/tt&gt; could not be found.&lt;/p&gt;&lt;p&gt;Tilewright looks for its help in the folder &lt;tt&gt;help&lt;/tt&gt; beside the program, or in &lt;tt&gt;share/tilewright/help&lt;/tt&gt; where it is installed. Reinstalling the game puts it back.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
@@ -48,6 +200,101 @@
     <message>
         <source>Contents</source>
         <translation>Sommaire</translation>
+    </message>
+    <message>
+        <source>Help page</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>JpegDecoder</name>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read: it is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The JPEG picture &quot;%1&quot; is refused: the file is larger than %2 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Opening…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpenErrorText</name>
+    <message>
+        <source>The file does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are not allowed to read this file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a folder, not a file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not a regular file but a pipe or a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureDialog</name>
+    <message>
+        <source>Preview of the chosen picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PictureSources</name>
+    <message>
+        <source>The file is not a picture of a kind the game knows (JPEG, bitmap, PNG, GIF, WebP or TIFF).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Icons and metafiles cannot be made into a puzzle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is damaged: the file is cut short.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is damaged: its data is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is too large: %1 x %2 pixels are %3 megapixels, and the game opens at most %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture would take too much memory or time to open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open the picture.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -111,10 +358,6 @@
     <message>
         <source>%1 is not a regular file</source>
         <translation>%1 n&apos;est pas un fichier ordinaire</translation>
-    </message>
-    <message>
-        <source>%1 is too large (%2 bytes)</source>
-        <translation>%1 est trop volumineuse (%2 octets)</translation>
     </message>
     <message>
         <source>the saved game cannot be written (%1)</source>
@@ -200,6 +443,10 @@
         <source>the picture has changed since the game was saved</source>
         <translation>l&apos;image a changé depuis l&apos;enregistrement de la partie</translation>
     </message>
+    <message>
+        <source>%1 is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ScoreTable</name>
@@ -210,14 +457,6 @@
     <message>
         <source>the score file is not a regular file</source>
         <translation>le fichier des scores n&apos;est pas un fichier ordinaire</translation>
-    </message>
-    <message>
-        <source>the score file is too large (%1 bytes)</source>
-        <translation>le fichier des scores est trop volumineux (%1 octets)</translation>
-    </message>
-    <message>
-        <source>the score file is not a regular file of a score file&apos;s size</source>
-        <translation>le fichier des scores n&apos;est pas un fichier ordinaire de la taille d&apos;un fichier de scores</translation>
     </message>
     <message>
         <source>the score file cannot be written (%1)</source>
@@ -242,6 +481,29 @@
     <message>
         <source>the disk is full</source>
         <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>the score file is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is no score file (its size is no whole number of records)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the score file changed while it was read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is no score file (record %1 holds no score)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SolverCommands</name>
+    <message>
+        <source>Hint: move %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -633,6 +895,13 @@
     <message>
         <source>its picture %1 is gone</source>
         <translation>son image %1 a disparu</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailWindow</name>
+    <message>
+        <source>The puzzle&apos;s whole picture</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
