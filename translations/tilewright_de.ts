@@ -24,152 +24,152 @@
     <name>AddressOpener</name>
     <message>
         <source>No e-mail program could be started. The address is:</source>
-        <translation type="unfinished"></translation>
+        <translation>Es konnte kein E-Mail-Programm gestartet werden. Die Adresse lautet:</translation>
     </message>
     <message>
         <source>No web browser could be started. The address is:</source>
-        <translation type="unfinished"></translation>
+        <translation>Es konnte kein Webbrowser gestartet werden. Die Adresse lautet:</translation>
     </message>
 </context>
 <context>
     <name>BoardAccessibleCell</name>
     <message>
         <source>Numbered tiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Zahlenpuzzle</translation>
     </message>
     <message>
         <source>Picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild</translation>
     </message>
     <message>
         <source>column %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Spalte %1</translation>
     </message>
     <message>
         <source>row %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1</translation>
     </message>
     <message>
         <source>hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>verdeckt</translation>
     </message>
     <message>
         <source>empty</source>
-        <translation type="unfinished"></translation>
+        <translation>leer</translation>
     </message>
     <message>
         <source>piece from row %1, column %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Teil aus Zeile %1, Spalte %2</translation>
     </message>
     <message>
         <source>home</source>
-        <translation type="unfinished"></translation>
+        <translation>an seinem Platz</translation>
     </message>
     <message>
         <source>not home</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht an seinem Platz</translation>
     </message>
     <message>
         <source>right</source>
-        <translation type="unfinished"></translation>
+        <translation>nach rechts</translation>
     </message>
     <message>
         <source>left</source>
-        <translation type="unfinished"></translation>
+        <translation>nach links</translation>
     </message>
     <message>
         <source>down</source>
-        <translation type="unfinished"></translation>
+        <translation>nach unten</translation>
     </message>
     <message>
         <source>up</source>
-        <translation type="unfinished"></translation>
+        <translation>nach oben</translation>
     </message>
     <message>
         <source>%1 moved %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2 geschoben</translation>
     </message>
     <message>
         <source>%1 and %2 moved %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 und %2 %3 geschoben</translation>
     </message>
     <message>
         <source>1 move</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Zug</translation>
     </message>
     <message>
         <source>%1 moves</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Züge</translation>
     </message>
     <message>
         <source>%1. %2 by %3 grid.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1. Raster %2 mal %3.</translation>
     </message>
 </context>
 <context>
     <name>BoardNarration</name>
     <message>
         <source>Numbered tiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Zahlenpuzzle</translation>
     </message>
     <message>
         <source>Playing on</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Spiel geht weiter</translation>
     </message>
     <message>
         <source>Game taken up again</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiel wieder aufgenommen</translation>
     </message>
     <message>
         <source>Scrambled, a new game</source>
-        <translation type="unfinished"></translation>
+        <translation>Teile gemischt, neues Spiel</translation>
     </message>
     <message>
         <source>Paused, the board is hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause, das Spielfeld ist verdeckt</translation>
     </message>
     <message>
         <source>Solved in 1 move!</source>
-        <translation type="unfinished"></translation>
+        <translation>In 1 Zug gelöst!</translation>
     </message>
     <message>
         <source>Solved in %1 moves!</source>
-        <translation type="unfinished"></translation>
+        <translation>In %1 Zügen gelöst!</translation>
     </message>
     <message>
         <source>The computer plays the way home</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Computer bringt die Teile an ihren Platz</translation>
     </message>
     <message>
         <source>The computer has brought every piece home</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Computer hat jedes Teil an seinen Platz gebracht</translation>
     </message>
     <message>
         <source>The computer&apos;s way home stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Lösen durch den Computer wurde abgebrochen</translation>
     </message>
     <message>
         <source>Every piece home, no game</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Teile an ihrem Platz, kein Spiel läuft</translation>
     </message>
 </context>
 <context>
     <name>GameAudio</name>
     <message>
         <source>The file is too large for music: the game plays files of up to %1 MB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist zu groß für die Musik: Das Spiel spielt Dateien bis %1 MB ab.</translation>
     </message>
     <message>
         <source>The file is not a MIDI or WAVE file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist keine MIDI- oder WAVE-Datei.</translation>
     </message>
     <message>
         <source>The music file is damaged, or stored in a way the game cannot play.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Musikdatei ist beschädigt oder in einem Format gespeichert, das das Spiel nicht abspielen kann.</translation>
     </message>
     <message>
         <source>There is no sound output to play it on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt keine Tonausgabe, auf der sie abgespielt werden könnte.</translation>
     </message>
 </context>
 <context>
@@ -203,98 +203,98 @@
     </message>
     <message>
         <source>Help page</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfeseite</translation>
     </message>
 </context>
 <context>
     <name>JpegDecoder</name>
     <message>
         <source>The file &quot;%1&quot; cannot be read: it is not a regular file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei „%1“ kann nicht gelesen werden: Sie ist keine reguläre Datei.</translation>
     </message>
     <message>
         <source>The JPEG picture &quot;%1&quot; is refused: the file is larger than %2 MB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das JPEG-Bild „%1“ wird abgelehnt: Die Datei ist größer als %2 MB.</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; cannot be read: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei „%1“ kann nicht gelesen werden: %2.</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Opening…</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird geöffnet…</translation>
     </message>
 </context>
 <context>
     <name>OpenErrorText</name>
     <message>
         <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei existiert nicht.</translation>
     </message>
     <message>
         <source>You are not allowed to read this file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie haben keine Berechtigung, diese Datei zu lesen.</translation>
     </message>
     <message>
         <source>The file cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei kann nicht gelesen werden.</translation>
     </message>
     <message>
         <source>The file cannot be read: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei kann nicht gelesen werden: %1.</translation>
     </message>
     <message>
         <source>This is a folder, not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dies ist ein Ordner, keine Datei.</translation>
     </message>
     <message>
         <source>This is not a regular file but a pipe or a device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dies ist keine reguläre Datei, sondern eine Pipe oder ein Gerät.</translation>
     </message>
     <message>
         <source>The file is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist leer.</translation>
     </message>
 </context>
 <context>
     <name>PictureDialog</name>
     <message>
         <source>Preview of the chosen picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorschau des gewählten Bildes</translation>
     </message>
 </context>
 <context>
     <name>PictureSources</name>
     <message>
         <source>The file is not a picture of a kind the game knows (JPEG, bitmap, PNG, GIF, WebP or TIFF).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist kein Bild in einem Format, das das Spiel kennt (JPEG, Bitmap, PNG, GIF, WebP oder TIFF).</translation>
     </message>
     <message>
         <source>Icons and metafiles cannot be made into a puzzle.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus Symbolen und Metadateien lässt sich kein Puzzle machen.</translation>
     </message>
     <message>
         <source>The picture is damaged: the file is cut short.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Bild ist beschädigt: Die Datei ist unvollständig.</translation>
     </message>
     <message>
         <source>The picture is damaged: its data is not valid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Bild ist beschädigt: Seine Daten sind ungültig.</translation>
     </message>
     <message>
         <source>The picture is too large: %1 x %2 pixels are %3 megapixels, and the game opens at most %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Bild ist zu groß: %1 x %2 Pixel sind %3 Megapixel, und das Spiel öffnet höchstens %4.</translation>
     </message>
     <message>
         <source>The picture would take too much memory or time to open.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Öffnen des Bildes würde zu viel Speicher oder Zeit beanspruchen.</translation>
     </message>
     <message>
         <source>There is not enough memory to open the picture.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Speicher reicht nicht aus, um das Bild zu öffnen.</translation>
     </message>
 </context>
 <context>
@@ -445,7 +445,7 @@
     </message>
     <message>
         <source>%1 is too large</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist zu groß</translation>
     </message>
 </context>
 <context>
@@ -484,26 +484,26 @@
     </message>
     <message>
         <source>the score file is too large</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei der Bestenliste ist zu groß</translation>
     </message>
     <message>
         <source>the file is no score file (its size is no whole number of records)</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei ist keine Bestenliste (ihre Größe ist kein Vielfaches der Eintragsgröße)</translation>
     </message>
     <message>
         <source>the score file changed while it was read</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei der Bestenliste hat sich beim Lesen geändert</translation>
     </message>
     <message>
         <source>the file is no score file (record %1 holds no score)</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei ist keine Bestenliste (Eintrag %1 enthält kein Ergebnis)</translation>
     </message>
 </context>
 <context>
     <name>SolverCommands</name>
     <message>
         <source>Hint: move %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipp: %1 verschieben</translation>
     </message>
 </context>
 <context>
@@ -901,7 +901,7 @@
     <name>ThumbnailWindow</name>
     <message>
         <source>The puzzle&apos;s whole picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Das ganze Bild des Puzzles</translation>
     </message>
 </context>
 </TS>

@@ -24,152 +24,152 @@
     <name>AddressOpener</name>
     <message>
         <source>No e-mail program could be started. The address is:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun programme de messagerie n&apos;a pu être lancé. L&apos;adresse est&#xa0;:</translation>
     </message>
     <message>
         <source>No web browser could be started. The address is:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun navigateur web n&apos;a pu être lancé. L&apos;adresse est&#xa0;:</translation>
     </message>
 </context>
 <context>
     <name>BoardAccessibleCell</name>
     <message>
         <source>Numbered tiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Puzzle numérique</translation>
     </message>
     <message>
         <source>Picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Image</translation>
     </message>
     <message>
         <source>column %1</source>
-        <translation type="unfinished"></translation>
+        <translation>colonne %1</translation>
     </message>
     <message>
         <source>row %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ligne %1</translation>
     </message>
     <message>
         <source>hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>masquée</translation>
     </message>
     <message>
         <source>empty</source>
-        <translation type="unfinished"></translation>
+        <translation>vide</translation>
     </message>
     <message>
         <source>piece from row %1, column %2</source>
-        <translation type="unfinished"></translation>
+        <translation>pièce de la ligne %1, colonne %2</translation>
     </message>
     <message>
         <source>home</source>
-        <translation type="unfinished"></translation>
+        <translation>à sa place</translation>
     </message>
     <message>
         <source>not home</source>
-        <translation type="unfinished"></translation>
+        <translation>pas à sa place</translation>
     </message>
     <message>
         <source>right</source>
-        <translation type="unfinished"></translation>
+        <translation>à droite</translation>
     </message>
     <message>
         <source>left</source>
-        <translation type="unfinished"></translation>
+        <translation>à gauche</translation>
     </message>
     <message>
         <source>down</source>
-        <translation type="unfinished"></translation>
+        <translation>vers le bas</translation>
     </message>
     <message>
         <source>up</source>
-        <translation type="unfinished"></translation>
+        <translation>vers le haut</translation>
     </message>
     <message>
         <source>%1 moved %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 glisse %2</translation>
     </message>
     <message>
         <source>%1 and %2 moved %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 et %2 glissent %3</translation>
     </message>
     <message>
         <source>1 move</source>
-        <translation type="unfinished"></translation>
+        <translation>1 coup</translation>
     </message>
     <message>
         <source>%1 moves</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 coups</translation>
     </message>
     <message>
         <source>%1. %2 by %3 grid.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1. Grille de %2 sur %3.</translation>
     </message>
 </context>
 <context>
     <name>BoardNarration</name>
     <message>
         <source>Numbered tiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Puzzle numérique</translation>
     </message>
     <message>
         <source>Playing on</source>
-        <translation type="unfinished"></translation>
+        <translation>La partie continue</translation>
     </message>
     <message>
         <source>Game taken up again</source>
-        <translation type="unfinished"></translation>
+        <translation>Partie reprise</translation>
     </message>
     <message>
         <source>Scrambled, a new game</source>
-        <translation type="unfinished"></translation>
+        <translation>Pièces mélangées, nouvelle partie</translation>
     </message>
     <message>
         <source>Paused, the board is hidden</source>
-        <translation type="unfinished"></translation>
+        <translation>En pause, le plateau est masqué</translation>
     </message>
     <message>
         <source>Solved in 1 move!</source>
-        <translation type="unfinished"></translation>
+        <translation>Résolu en 1 coup&#xa0;!</translation>
     </message>
     <message>
         <source>Solved in %1 moves!</source>
-        <translation type="unfinished"></translation>
+        <translation>Résolu en %1 coups&#xa0;!</translation>
     </message>
     <message>
         <source>The computer plays the way home</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;ordinateur remet les pièces à leur place</translation>
     </message>
     <message>
         <source>The computer has brought every piece home</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;ordinateur a remis chaque pièce à sa place</translation>
     </message>
     <message>
         <source>The computer&apos;s way home stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>La résolution par l&apos;ordinateur s&apos;est arrêtée</translation>
     </message>
     <message>
         <source>Every piece home, no game</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les pièces à leur place, aucune partie en cours</translation>
     </message>
 </context>
 <context>
     <name>GameAudio</name>
     <message>
         <source>The file is too large for music: the game plays files of up to %1 MB.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier est trop volumineux pour la musique&#xa0;: le jeu lit des fichiers de %1&#xa0;Mo au plus.</translation>
     </message>
     <message>
         <source>The file is not a MIDI or WAVE file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;est pas un fichier MIDI ou WAVE.</translation>
     </message>
     <message>
         <source>The music file is damaged, or stored in a way the game cannot play.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de musique est endommagé, ou enregistré dans un format que le jeu ne sait pas lire.</translation>
     </message>
     <message>
         <source>There is no sound output to play it on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune sortie audio n&apos;est disponible pour la jouer.</translation>
     </message>
 </context>
 <context>
@@ -203,98 +203,98 @@
     </message>
     <message>
         <source>Help page</source>
-        <translation type="unfinished"></translation>
+        <translation>Page d&apos;aide</translation>
     </message>
 </context>
 <context>
     <name>JpegDecoder</name>
     <message>
         <source>The file &quot;%1&quot; cannot be read: it is not a regular file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier «&#xa0;%1&#xa0;» ne peut pas être lu&#xa0;: ce n&apos;est pas un fichier ordinaire.</translation>
     </message>
     <message>
         <source>The JPEG picture &quot;%1&quot; is refused: the file is larger than %2 MB.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image JPEG «&#xa0;%1&#xa0;» est refusée&#xa0;: le fichier dépasse %2&#xa0;Mo.</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; cannot be read: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier «&#xa0;%1&#xa0;» ne peut pas être lu&#xa0;: %2.</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Opening…</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouverture…</translation>
     </message>
 </context>
 <context>
     <name>OpenErrorText</name>
     <message>
         <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;existe pas.</translation>
     </message>
     <message>
         <source>You are not allowed to read this file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous n&apos;avez pas le droit de lire ce fichier.</translation>
     </message>
     <message>
         <source>The file cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier ne peut pas être lu.</translation>
     </message>
     <message>
         <source>The file cannot be read: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier ne peut pas être lu&#xa0;: %1.</translation>
     </message>
     <message>
         <source>This is a folder, not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>C&apos;est un dossier, pas un fichier.</translation>
     </message>
     <message>
         <source>This is not a regular file but a pipe or a device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce n&apos;est pas un fichier ordinaire, mais un tube ou un périphérique.</translation>
     </message>
     <message>
         <source>The file is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier est vide.</translation>
     </message>
 </context>
 <context>
     <name>PictureDialog</name>
     <message>
         <source>Preview of the chosen picture</source>
-        <translation type="unfinished"></translation>
+        <translation>Aperçu de l&apos;image choisie</translation>
     </message>
 </context>
 <context>
     <name>PictureSources</name>
     <message>
         <source>The file is not a picture of a kind the game knows (JPEG, bitmap, PNG, GIF, WebP or TIFF).</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;est pas une image dans un format que le jeu connaît (JPEG, bitmap, PNG, GIF, WebP ou TIFF).</translation>
     </message>
     <message>
         <source>Icons and metafiles cannot be made into a puzzle.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les icônes et les métafichiers ne peuvent pas servir de puzzle.</translation>
     </message>
     <message>
         <source>The picture is damaged: the file is cut short.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image est endommagée&#xa0;: le fichier est tronqué.</translation>
     </message>
     <message>
         <source>The picture is damaged: its data is not valid.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image est endommagée&#xa0;: ses données ne sont pas valides.</translation>
     </message>
     <message>
         <source>The picture is too large: %1 x %2 pixels are %3 megapixels, and the game opens at most %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image est trop grande&#xa0;: %1 x %2 pixels font %3 mégapixels, et le jeu en ouvre au plus %4.</translation>
     </message>
     <message>
         <source>The picture would take too much memory or time to open.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;ouverture de l&apos;image demanderait trop de mémoire ou de temps.</translation>
     </message>
     <message>
         <source>There is not enough memory to open the picture.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il n&apos;y a pas assez de mémoire pour ouvrir l&apos;image.</translation>
     </message>
 </context>
 <context>
@@ -445,7 +445,7 @@
     </message>
     <message>
         <source>%1 is too large</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est trop volumineuse</translation>
     </message>
 </context>
 <context>
@@ -484,26 +484,26 @@
     </message>
     <message>
         <source>the score file is too large</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier des scores est trop volumineux</translation>
     </message>
     <message>
         <source>the file is no score file (its size is no whole number of records)</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier n&apos;est pas un fichier des scores (sa taille n&apos;est pas un nombre entier d&apos;enregistrements)</translation>
     </message>
     <message>
         <source>the score file changed while it was read</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier des scores a changé pendant sa lecture</translation>
     </message>
     <message>
         <source>the file is no score file (record %1 holds no score)</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier n&apos;est pas un fichier des scores (l&apos;enregistrement %1 ne contient aucun score)</translation>
     </message>
 </context>
 <context>
     <name>SolverCommands</name>
     <message>
         <source>Hint: move %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Indice&#xa0;: déplacez %1</translation>
     </message>
 </context>
 <context>
@@ -901,7 +901,7 @@
     <name>ThumbnailWindow</name>
     <message>
         <source>The puzzle&apos;s whole picture</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image entière du puzzle</translation>
     </message>
 </context>
 </TS>
