@@ -67,6 +67,19 @@ public:
     bool build(const std::atomic<bool> &cancel);
     // Takes a table read back from a cache; false, keeping nothing, when it cannot be one.
     bool adopt(std::vector<std::uint8_t> table);
+    // Whether the table's values can be trusted, at a small cost (tens of milliseconds for the
+    // 4 x 4 tables): home is 0 and nothing else is; every entry is at least the group's
+    // Manhattan distance, of the same parity (each move of a group piece changes that distance
+    // by one) and at most MaxDistance; on a sample of placements whose free cells are all one
+    // region, no neighbour is more than one further; and every placement within a few moves of
+    // home, found by a small breadth-first search, holds exactly its distance, no other entry
+    // that low. A lie confined to a few entries far from home can pass: the search bounds and
+    // the replay of every answer guard against that.
+    bool check() const;
+
+    // No placement of a group on at most 16 cells is further from home than this: a full 4 x 4
+    // position needs at most 80 moves, a 3 x 5 one 84.
+    static constexpr int MaxDistance = 100;
 
 private:
     int m_columns = 0;
@@ -84,12 +97,26 @@ public:
     // outside 3..5.
     static std::vector<std::vector<int>> partition(int columns, int rows);
 
-    // Reads the tables from cacheFolder when a valid file is there (its checksum and layout are
-    // verified), otherwise builds them, one worker thread per large table, and writes the cache
-    // file when cacheFolder is not empty. Returns nullptr when cancelled or the shape has no
-    // partition.
+    // Reads the tables from cacheFolder when a valid file is there (its version, checksum and
+    // layout are verified, and its values pass PatternDatabase::check()), otherwise builds them,
+    // one worker thread per large table, and writes the cache file when cacheFolder is not
+    // empty. Only a regular file is read, without blocking; a file that fails is deleted before
+    // the tables are rebuilt. Returns nullptr when cancelled, when the shape has no partition or
+    // when the build fails (memory or threads ran out); never throws.
     static std::shared_ptr<const PatternSet>
     create(int columns, int rows, const std::string &cacheFolder, const std::atomic<bool> &cancel);
+
+    // The cache file of a grid shape in cacheFolder.
+    static std::string cachePath(const std::string &cacheFolder, int columns, int rows);
+    // Removes the cache file of a grid shape (a table that gave a wrong answer), when it is a
+    // regular file.
+    static void discardCache(const std::string &cacheFolder, int columns, int rows);
+    // Removes the temporaries a writer of ours left in cacheFolder when it was killed: those of
+    // processes that are gone, and those of the older naming once they are an hour old.
+    static void removeStaleTemporaries(const std::string &cacheFolder);
+
+    // The bound a search over these tables gives up at: no position of the grid is further.
+    int maxSolutionLength() const { return PatternDatabase::MaxDistance; }
 
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
@@ -97,8 +124,12 @@ public:
     bool loadedFromCache() const { return m_fromCache; }
 
 private:
+    // Whether the file held good tables; false (the file left for the caller) when not.
     bool load(const std::string &path);
     void save(const std::string &path) const;
+    static std::shared_ptr<PatternSet> createOrThrow(int columns, int rows,
+                                                     const std::string &cacheFolder,
+                                                     const std::atomic<bool> &cancel);
 
     int m_columns = 0;
     int m_rows = 0;

@@ -108,12 +108,25 @@ std::vector<Solver::Shape> Solver::shapesFor(int columns, int rows) {
 std::shared_future<std::shared_ptr<const PatternSet>> Solver::startBuild(Shape shape) {
     std::lock_guard lock(m_mutex);
     const auto found = m_builds.find(shape);
-    if (found != m_builds.end())
-        return found->second;
+    if (found != m_builds.end()) {
+        // A build that failed (memory ran out, say) is tried again on the next request.
+        const bool failed =
+            found->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+            !found->second.get();
+        if (!failed || m_stop.load())
+            return found->second;
+        m_builds.erase(found);
+    }
     std::shared_future<std::shared_ptr<const PatternSet>> build;
     try {
-        build = std::async(std::launch::async, [this, shape] {
-                    return PatternSet::create(shape.first, shape.second, m_cacheFolder, m_stop);
+        build = std::async(std::launch::async, [this, shape]() noexcept {
+                    // Nothing thrown may leave the thread: a failure is "no tables".
+                    try {
+                        return PatternSet::create(shape.first, shape.second, m_cacheFolder,
+                                                  m_stop);
+                    } catch (...) {
+                        return std::shared_ptr<const PatternSet>();
+                    }
                 }).share();
     } catch (const std::system_error &) {
         // No thread to be had: no tables this time (the search says it found nothing), and the
@@ -169,13 +182,38 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         stats.optimal = true;
         return std::vector<int>{};
     }
-    auto steps = isOptimal(position.columns, position.rows)
-                     ? solveOptimally(position, cancel, stats)
-                     : solveByStages(position, cancel, stats);
-    // Never offer a solution the game's own rule would not accept.
-    if (!steps || !replaysHome(position, *steps))
-        return std::nullopt;
-    return steps;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto steps = isOptimal(position.columns, position.rows)
+                         ? solveOptimally(position, cancel, stats)
+                         : solveByStages(position, cancel, stats);
+        // Never offer a solution the game's own rule would not accept.
+        if (steps && replaysHome(position, *steps))
+            return steps;
+        // No way, or a wrong one, from tables read from the cache: the file may lie in a way
+        // its checks missed. It goes, the tables are built afresh, and the search runs once
+        // more.
+        if (cancel.load() || !dropCachedTables(position.columns, position.rows))
+            break;
+    }
+    return std::nullopt;
+}
+
+bool Solver::dropCachedTables(int columns, int rows) {
+    std::lock_guard lock(m_mutex);
+    bool dropped = false;
+    for (const Shape &shape : shapesFor(columns, rows)) {
+        const auto found = m_builds.find(shape);
+        if (found == m_builds.end() ||
+            found->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        const auto set = found->second.get();
+        if (!set || !set->loadedFromCache())
+            continue;
+        PatternSet::discardCache(m_cacheFolder, shape.first, shape.second);
+        m_builds.erase(found);
+        dropped = true;
+    }
+    return dropped;
 }
 
 std::optional<std::vector<int>> Solver::solveOptimally(const SolverPosition &position,
@@ -184,7 +222,7 @@ std::optional<std::vector<int>> Solver::solveOptimally(const SolverPosition &pos
     const auto set = tables({position.columns, position.rows}, cancel);
     if (!set)
         return std::nullopt;
-    OptimalSearch search(*set, cancel, INT64_MAX);
+    OptimalSearch search(*set, cancel, Tuning.optimalNodes);
     auto steps = search.run(position.pieceAt);
     stats.nodes = search.nodes();
     stats.optimal = true;
@@ -220,7 +258,7 @@ std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &posi
         const auto small3 = tables({3, 3}, cancel);
         if (!ok || !small3)
             return std::nullopt;
-        OptimalSearch exact(*small3, cancel, INT64_MAX);
+        OptimalSearch exact(*small3, cancel, Tuning.optimalNodes);
         rest = exact.run(regionPosition(work, region).pieceAt);
         if (!rest)
             return std::nullopt;

@@ -62,8 +62,9 @@ struct SolverStatistics {
 // thread-safe. Every answer is replayed through the game's own slide rule before it is returned.
 class Solver {
 public:
-    // cacheFolder, when not empty, keeps built tables between runs (checksummed; a bad file is
-    // rebuilt and rewritten).
+    // cacheFolder, when not empty, keeps built tables between runs (versioned, checksummed and
+    // their values checked on load; a bad file is deleted, rebuilt and rewritten, and so is one
+    // whose tables gave no answer or a wrong one).
     explicit Solver(std::string cacheFolder = {});
     // Stops the builds still running and waits for them.
     ~Solver();
@@ -102,6 +103,9 @@ private:
     std::shared_ptr<const PatternSet> tables(Shape shape, const std::atomic<bool> &cancel);
     std::shared_future<std::shared_ptr<const PatternSet>> startBuild(Shape shape);
     static std::vector<Shape> shapesFor(int columns, int rows);
+    // Forgets the tables of a grid that were read from the cache and deletes their files, so
+    // the next request builds them afresh; false when none of them came from the cache.
+    bool dropCachedTables(int columns, int rows);
     // solve() for the grids that get a shortest solution, and for the larger ones.
     std::optional<std::vector<int>> solveOptimally(const SolverPosition &position,
                                                    const std::atomic<bool> &cancel,

@@ -49,6 +49,10 @@ struct SolverTuning {
     // Nodes the optimal search of the last region may take (a few milliseconds' work) before the
     // region is reduced further to 3 x 3, whose table is exact.
     std::int64_t finalRegionNodes = 100000;
+
+    // Nodes any optimal search may take: far more than the hardest 4 x 4 position needs with
+    // good tables (about a minute's work), so only tables that lie ever reach it.
+    std::int64_t optimalNodes = 2000000000;
 };
 
 inline constexpr SolverTuning Tuning{};

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <deque>
 #include <future>
@@ -161,7 +163,136 @@ std::vector<int> plainGroupDistances(const PatternDatabase &db) {
         }
     return byPlacement;
 }
+
+// The table cache's layout, to forge files the loader must see through: a header (magic,
+// version of the tables' making, columns, rows, group count), then per group its pieces and
+// table, then a checksum (FNV-1a, 64 bits) of all that comes before.
+struct CacheImage {
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, qsizetype>> tables; // offset and size of each table
+
+    static std::uint64_t checksum(const char *data, qsizetype size) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (qsizetype i = 0; i < size; ++i) {
+            h ^= std::uint8_t(data[i]);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    template <typename T> T read(qsizetype at) const {
+        T value;
+        std::memcpy(&value, bytes.constData() + at, sizeof value);
+        return value;
+    }
+    bool parse() {
+        tables.clear();
+        if (bytes.size() < 32)
+            return false;
+        qsizetype at = 8 + 4 + 4 + 4;
+        const auto count = read<std::uint32_t>(at);
+        at += 4;
+        for (std::uint32_t g = 0; g < count; ++g) {
+            const auto tiles = read<std::uint32_t>(at);
+            at += 4 + 4 * qsizetype(tiles);
+            const auto size = qsizetype(read<std::uint64_t>(at));
+            at += 8;
+            tables.emplace_back(at, size);
+            at += size;
+        }
+        return at + 8 == bytes.size();
+    }
+    // A checksum that fits the bytes as they now are.
+    void seal() {
+        const qsizetype body = bytes.size() - 8;
+        const std::uint64_t sum = checksum(bytes.constData(), body);
+        std::memcpy(bytes.data() + body, &sum, sizeof sum);
+    }
+    template <typename F> void eachEntry(F change) {
+        for (const auto &[offset, size] : tables)
+            for (qsizetype i = 0; i < size; ++i)
+                bytes[offset + i] = char(change(std::uint8_t(bytes[offset + i])));
+    }
+};
+
+enum class Damage {
+    CutShort,
+    FlippedBytes,
+    AllFF,
+    AllZero,
+    Doubled,
+    HomeBumped,
+    RandomValues,
+    OldVersion,
+    Fifo,
+    Folder
+};
+
+// Damages a good cache file in place.
+bool damage(const QString &file, Damage kind) {
+    if (kind == Damage::Fifo || kind == Damage::Folder) {
+        if (!QFile::remove(file))
+            return false;
+        return kind == Damage::Fifo ? ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0
+                                    : QDir().mkdir(file);
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    CacheImage image{in.readAll(), {}};
+    in.close();
+    if (!image.parse())
+        return false;
+    std::mt19937 rng(11);
+    switch (kind) {
+    case Damage::CutShort:
+        image.bytes.truncate(image.bytes.size() / 3);
+        break;
+    case Damage::FlippedBytes:
+        for (int i = 0; i < 8; ++i)
+            image.bytes[qsizetype(rng() % std::uint32_t(image.bytes.size()))] ^= char(0x21);
+        break;
+    case Damage::AllFF:
+        image.eachEntry([](std::uint8_t) { return 0xFF; });
+        image.seal();
+        break;
+    case Damage::AllZero:
+        image.eachEntry([](std::uint8_t) { return 0; });
+        image.seal();
+        break;
+    case Damage::Doubled:
+        image.eachEntry([](std::uint8_t v) { return v == 0xFF ? v : std::uint8_t(2 * v); });
+        image.seal();
+        break;
+    case Damage::HomeBumped:
+        // The home entry of every group is the one holding 0.
+        for (const auto &[offset, size] : image.tables)
+            for (qsizetype i = 0; i < size; ++i)
+                if (image.bytes[offset + i] == 0)
+                    image.bytes[offset + i] = 1;
+        image.seal();
+        break;
+    case Damage::RandomValues:
+        image.eachEntry([&rng](std::uint8_t) { return std::uint8_t(rng() % 60); });
+        image.seal();
+        break;
+    case Damage::OldVersion:
+        // The first layout: magic ending 001 and no version of the tables' making.
+        image.bytes[7] = '1';
+        image.bytes.remove(8, 4);
+        image.seal();
+        break;
+    case Damage::Fifo:
+    case Damage::Folder:
+        break;
+    }
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           out.write(image.bytes) == image.bytes.size();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class TestSolver : public QObject {
     Q_OBJECT
@@ -187,8 +318,15 @@ private slots:
     void cancelStopsSearch();
     void cancelStopsWaitForTables();
     void cacheIsCheckedOnLoad();
+    void damagedCacheNeverLies_data();
+    void damagedCacheNeverLies();
+    void staleTemporariesAreRemoved();
+    void farLieIsCaught();
 
 private:
+    // A good 4 x 3 cache file, built once.
+    QString goodCache4x3();
+    QTemporaryDir m_cacheStore;
     std::unique_ptr<Solver> m_solver;
     std::atomic<bool> m_running{false};
 };
@@ -485,6 +623,139 @@ void TestSolver::cacheIsCheckedOnLoad() {
     const SolverPosition position = scrambled(4, 3, rng);
     const auto steps = cached.solve(position, m_running);
     QVERIFY(steps && Solver::replaysHome(position, *steps));
+}
+
+QString TestSolver::goodCache4x3() {
+    const QString file = m_cacheStore.filePath("solver-tables-4x3.bin");
+    if (!QFile::exists(file))
+        PatternSet::create(4, 3, m_cacheStore.path().toStdString(), m_running);
+    return file;
+}
+
+void TestSolver::damagedCacheNeverLies_data() {
+    QTest::addColumn<Damage>("kind");
+    QTest::addColumn<bool>("replaced"); // whether the file is rebuilt in place
+    QTest::newRow("cut short") << Damage::CutShort << true;
+    QTest::newRow("flipped bytes") << Damage::FlippedBytes << true;
+    QTest::newRow("all 0xFF, sealed") << Damage::AllFF << true;
+    QTest::newRow("all zero, sealed") << Damage::AllZero << true;
+    QTest::newRow("doubled values, sealed") << Damage::Doubled << true;
+    QTest::newRow("home entry bumped, sealed") << Damage::HomeBumped << true;
+    QTest::newRow("random values, sealed") << Damage::RandomValues << true;
+    QTest::newRow("old version") << Damage::OldVersion << true;
+    QTest::newRow("FIFO") << Damage::Fifo << true;
+    QTest::newRow("folder") << Damage::Folder << false;
+}
+
+// Whatever stands on the cache's name, the next answers are shortest, they come (no search
+// runs on), and the solver's end does not wait on the file.
+void TestSolver::damagedCacheNeverLies() {
+    QFETCH(Damage, kind);
+    QFETCH(bool, replaced);
+    const QString good = goodCache4x3();
+    QVERIFY(QFile::exists(good));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("solver-tables-4x3.bin");
+    QVERIFY(QFile::copy(good, file));
+    QVERIFY(damage(file, kind));
+
+    // Shortest lengths from tables built afresh.
+    std::mt19937 rng(21);
+    std::vector<SolverPosition> positions;
+    std::vector<std::size_t> shortest;
+    for (int i = 0; i < 4; ++i) {
+        positions.push_back(scrambled(4, 3, rng));
+        const auto steps = m_solver->solve(positions.back(), m_running);
+        QVERIFY(steps);
+        shortest.push_back(steps->size());
+    }
+
+    // On a worker, so a search that ran on would show as a time-out here, not a hung test.
+    auto run = std::async(std::launch::async, [&] {
+        Solver solver(folder.path().toStdString());
+        std::vector<std::optional<std::vector<int>>> answers;
+        for (const SolverPosition &position : positions)
+            answers.push_back(solver.solve(position, m_running));
+        return answers;
+    });
+    QCOMPARE(run.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    const auto answers = run.get();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        QVERIFY(answers[i]);
+        QVERIFY(Solver::replaysHome(positions[i], *answers[i]));
+        QCOMPARE(answers[i]->size(), shortest[i]);
+    }
+
+    const QFileInfo after(file);
+    if (replaced) {
+        // Rebuilt and rewritten: the next start reads it back.
+        QVERIFY(after.isFile());
+        const auto reread = PatternSet::create(4, 3, folder.path().toStdString(), m_running);
+        QVERIFY(reread && reread->loadedFromCache());
+    } else {
+        QVERIFY(after.isDir()); // not ours to remove
+    }
+    // No temporary left behind.
+    QCOMPARE(QDir(folder.path()).entryList({"*.tmp*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Temporaries of writers that are gone are removed; those of the running process and other
+// files are left alone.
+void TestSolver::staleTemporariesAreRemoved() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // A process id that cannot be running: above the kernel's largest.
+    const QStringList stale = {"solver-tables-4x4.bin.tmp-4194400-123",
+                               "solver-tables-3x3.bin.tmp-4194401-9"};
+    const QString mine = QStringLiteral("solver-tables-4x4.bin.tmp-%1-5")
+                             .arg(QCoreApplication::applicationPid());
+    const QStringList kept = {mine, "solver-tables-4x4.bin", "notes.txt",
+                              "solver-tables-4x4.bin.tmp123456"}; // older naming, still fresh
+    for (const QString &name : stale + kept) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    PatternSet::removeStaleTemporaries(folder.path().toStdString());
+    QStringList left = QDir(folder.path()).entryList(QDir::Files);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+// A lie far from home that keeps every entry's parity, its Manhattan bound and the few moves
+// round home (every entry from 12 on raised by two): the load's sample of neighbours catches it,
+// the tables are rebuilt and the answers stay shortest.
+void TestSolver::farLieIsCaught() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("solver-tables-4x3.bin");
+    QVERIFY(QFile::copy(goodCache4x3(), file));
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    CacheImage image{in.readAll(), {}};
+    in.close();
+    QVERIFY(image.parse());
+    image.eachEntry([](std::uint8_t v) { return v >= 12 && v < 90 ? std::uint8_t(v + 2) : v; });
+    image.seal();
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(image.bytes), image.bytes.size());
+    out.close();
+
+    std::mt19937 rng(31);
+    const SolverPosition position = scrambled(4, 3, rng);
+    const auto expected = m_solver->solve(position, m_running);
+    QVERIFY(expected);
+    Solver solver(folder.path().toStdString());
+    const auto steps = solver.solve(position, m_running);
+    QVERIFY(steps && Solver::replaysHome(position, *steps));
+    QCOMPARE(steps->size(), expected->size());
+    QVERIFY(solver.isPrepared(4, 3));
+    const auto reread = PatternSet::create(4, 3, folder.path().toStdString(), m_running);
+    QVERIFY(reread && reread->loadedFromCache());
 }
 
 QTEST_GUILESS_MAIN(TestSolver)
