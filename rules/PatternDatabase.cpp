@@ -387,8 +387,8 @@ bool PatternDatabase::check() const try {
 
     // Where the free cells make one region, the blank reaches every cell next to a piece, so
     // a piece moved one cell costs one move: no neighbour of such a placement is more than one
-    // further. A sample of one placement in SampleStride, from a random start, catches a lie
-    // spread over many entries (values raised beyond some distance, say).
+    // further. On a large table a sample of one placement in 61, from a random start, catches a
+    // lie spread over many entries (values raised beyond some distance, say).
     std::uint32_t neighbours[MaxCells] = {};
     const std::vector<grid::Neighbours> beside = grid::neighbourTable(m_columns, m_rows);
     for (int c = 0; c < n; ++c)
@@ -397,9 +397,11 @@ bool PatternDatabase::check() const try {
     std::uint32_t multiplier[MaxCells];
     for (int i = m - 1, product = 1; i >= 0; product *= n - i, --i)
         multiplier[i] = std::uint32_t(product);
-    constexpr std::size_t SampleStride = 61;
+    // A small table is checked whole: then, as its entries are never below the Manhattan
+    // distance, an exact table (every piece but the blank) can hold no value above the truth.
+    const std::size_t stride = m_size <= (std::size_t(1) << 20) ? 1 : 61;
     std::mt19937 rng(std::random_device{}());
-    for (std::size_t r = rng() % SampleStride; r < m_size; r += SampleStride) {
+    for (std::size_t r = rng() % stride; r < m_size; r += stride) {
         const int v = m_table[r];
         if (v == Unreached)
             continue;
@@ -420,8 +422,9 @@ bool PatternDatabase::check() const try {
             const std::uint8_t from = cellOf[i];
             for (std::uint32_t to = neighbours[from] & freeCells; to; to &= to - 1) {
                 cellOf[i] = std::uint8_t(std::countr_zero(to));
+                // A placement one move from a reached one is reached too.
                 const int w = m_table[rank(cellOf)];
-                if (w != Unreached && w > v + 1)
+                if (w == Unreached || w > v + 1)
                     return false;
             }
             cellOf[i] = from;
