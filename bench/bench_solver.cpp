@@ -6,6 +6,7 @@
 //    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
 // 2. 100 random solvable 10 x 10, 5 x 5 and 3 x 8 positions: mean solution length in single
 //    steps and in clicks against the plain row-by-row reference, and the time to a first hint.
+#include "PatternDatabase.h"
 #include "RowByRowSolver.h"
 #include "SlideRules.h"
 #include "Solver.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
@@ -117,6 +119,26 @@ void benchKorf(const std::string &path) {
                 "resident size grew by %.1f MB to keep them, by %.1f MB at the peak of the build\n",
                 buildSeconds, buildCpu, (rssAfter - rssBefore) / 1024.0,
                 (peakAfter - peakBefore) / 1024.0);
+
+    // The same tables written to a cache and read back, as on every later run: the read, the
+    // checksum and the check of the values.
+    {
+        char folder[] = "/tmp/bench-solver-cacheXXXXXX";
+        if (mkdtemp(folder)) {
+            std::atomic<bool> never{false};
+            PatternSet::create(4, 4, folder, never);
+            const auto loadStart = Clock::now();
+            const double loadCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const auto loaded = PatternSet::create(4, 4, folder, never);
+            const double loadSeconds = secondsSince(loadStart);
+            const double loadCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - loadCpuStart;
+            std::printf("4 x 4 tables read back from the cache %s in %.3f s (%.3f s of processor "
+                        "time)\n",
+                        loaded && loaded->loadedFromCache() ? "and checked" : "NOT TAKEN",
+                        loadSeconds, loadCpu);
+            std::filesystem::remove_all(folder);
+        }
+    }
 
     std::printf("\nKorf's 100 instances (goal turned half a turn onto ours):\n");
     std::printf("  #  published  found  match  nodes        time (s)\n");

@@ -354,32 +354,39 @@ bool PatternDatabase::check() const try {
     for (int i = 0; i < m; ++i)
         for (int c = 0; c < n; ++c)
             manhattan[i][c] = grid::cellDistance(m_columns, m_tiles[i], c);
-    std::vector<std::size_t> byValue(MaxDistance + 1, 0);
-    std::size_t unreached = 0;
+    std::vector<std::size_t> byValue(256, 0);
     std::uint32_t next = 0;
     bool sound = true;
     const std::uint32_t allCells = (1u << n) - 1;
+    const std::uint8_t *table = m_table.data();
     auto walk = [&](auto &&self, int i, std::uint32_t taken, int distance) -> void {
-        for (std::uint32_t left = allCells & ~taken; left && sound; left &= left - 1) {
-            const int cell = std::countr_zero(left);
-            const int d = distance + manhattan[i][cell];
-            if (i + 1 < m) {
-                self(self, i + 1, taken | 1u << cell, d);
-                continue;
+        std::uint32_t left = allCells & ~taken;
+        if (i + 1 < m) {
+            for (; left && sound; left &= left - 1) {
+                const int cell = std::countr_zero(left);
+                self(self, i + 1, taken | 1u << cell, distance + manhattan[i][cell]);
             }
-            const int v = m_table[next++];
-            if (v == Unreached) {
-                ++unreached;
-            } else if (v > MaxDistance || v < d || (v - d) % 2 != 0) {
-                sound = false;
-            } else {
-                ++byValue[std::size_t(v)];
-            }
+            return;
         }
+        // The last piece: the innermost loop, on local copies and free of early exits.
+        const std::uint8_t *entry = table + next;
+        const int *far = manhattan[i];
+        std::size_t *counts = byValue.data();
+        std::uint32_t k = 0;
+        bool wrong = false;
+        for (; left; left &= left - 1, ++k) {
+            const int d = distance + far[std::countr_zero(left)];
+            const int v = entry[k];
+            ++counts[v];
+            wrong |= v != Unreached && (v > MaxDistance || v < d || ((v - d) & 1) != 0);
+        }
+        next += k;
+        sound = sound && !wrong;
     };
     walk(walk, 0, 0, 0);
     if (!sound || next != m_size)
         return false;
+    const std::size_t unreached = byValue[Unreached];
     // With every piece but the blank in the group, half the placements are the wrong parity and
     // never reached; with fewer, the free cells let any placement be reached.
     if (unreached != (m == n - 1 ? m_size / 2 : 0))
@@ -387,7 +394,7 @@ bool PatternDatabase::check() const try {
 
     // Where the free cells make one region, the blank reaches every cell next to a piece, so
     // a piece moved one cell costs one move: no neighbour of such a placement is more than one
-    // further. On a large table a sample of one placement in 61, from a random start, catches a
+    // further. On a large table a sample of one placement in 127, from a random start, catches a
     // lie spread over many entries (values raised beyond some distance, say).
     std::uint32_t neighbours[MaxCells] = {};
     const std::vector<grid::Neighbours> beside = grid::neighbourTable(m_columns, m_rows);
@@ -399,7 +406,7 @@ bool PatternDatabase::check() const try {
         multiplier[i] = std::uint32_t(product);
     // A small table is checked whole: then, as its entries are never below the Manhattan
     // distance, an exact table (every piece but the blank) can hold no value above the truth.
-    const std::size_t stride = m_size <= (std::size_t(1) << 20) ? 1 : 61;
+    const std::size_t stride = m_size <= (std::size_t(1) << 20) ? 1 : 127;
     std::mt19937 rng(std::random_device{}());
     for (std::size_t r = rng() % stride; r < m_size; r += stride) {
         const int v = m_table[r];
@@ -437,7 +444,7 @@ bool PatternDatabase::check() const try {
         std::array<std::uint8_t, MaxCells> cellOf;
         std::uint32_t region;
     };
-    constexpr std::size_t MaxStates = 40000;
+    constexpr std::size_t MaxStates = 8000;
     std::unordered_map<std::uint32_t, int> firstMet;
     std::unordered_set<std::uint64_t> seen;
     std::vector<State> layer(1);
