@@ -4,7 +4,8 @@
 //
 // 1. Korf's 100 random 15-puzzle instances solved optimally: length against the published
 //    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
-// 2. 100 random solvable 10 x 10, 5 x 5 and 3 x 8 positions: mean solution length in single
+// 2. 100 random solvable 10 x 10 positions, then Korf and Taylor's 24-puzzles against their
+//    shortest lengths, then 100 random 5 x 5 and 3 x 8 positions: mean solution length in single
 //    steps and in clicks against the plain row-by-row reference, and the time to a first hint.
 #include "PatternDatabase.h"
 #include "RowByRowSolver.h"
@@ -229,6 +230,65 @@ void benchRandom(int columns, int rows, int count) {
                 worstHintCpu * 1000);
 }
 
+// 24-puzzles of known shortest length (Korf and Taylor's), turned half a turn onto our goal as
+// the 4 x 4 ones are: the answers' lengths against the shortest.
+void benchKnown5x5(const std::string &path) {
+    std::ifstream file(path);
+    std::vector<Instance> instances;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        Instance instance;
+        instance.number = int(instances.size()) + 1;
+        in >> instance.optimum;
+        instance.position = SolverPosition::solved(5, 5);
+        for (int c = 0; c < 25; ++c) {
+            int tile = 0;
+            in >> tile;
+            instance.position.pieceAt[24 - c] = 24 - tile;
+        }
+        if (in && instance.position.isSolvable())
+            instances.push_back(instance);
+        else
+            std::printf("unreadable or unsolvable 5 x 5 instance in %s: %s\n", path.c_str(),
+                        line.c_str());
+    }
+    if (instances.empty())
+        return;
+    std::atomic<bool> cancel{false};
+    Solver solver;
+    solver.prepare(5, 5, cancel);
+    std::printf("\n5 x 5 against known shortest lengths (%s):\n", path.c_str());
+    std::printf("  #  shortest  found  ratio  time (s)\n");
+    double ratios = 0, worstRatio = 0, lengths = 0, shortest = 0, worstSeconds = 0;
+    int failures = 0;
+    for (const Instance &instance : instances) {
+        const auto start = Clock::now();
+        const auto steps = solver.solve(instance.position, cancel);
+        const double seconds = secondsSince(start);
+        if (!steps || !Solver::replaysHome(instance.position, *steps)) {
+            ++failures;
+            std::printf("%3d  %8d  none\n", instance.number, instance.optimum);
+            continue;
+        }
+        const double ratio = double(steps->size()) / instance.optimum;
+        ratios += ratio;
+        worstRatio = std::max(worstRatio, ratio);
+        lengths += double(steps->size());
+        shortest += instance.optimum;
+        worstSeconds = std::max(worstSeconds, seconds);
+        std::printf("%3d  %8d  %5zu  %5.3f  %.4f\n", instance.number, instance.optimum,
+                    steps->size(), ratio, seconds);
+    }
+    const int solved = int(instances.size()) - failures;
+    std::printf("mean length %.1f against %.1f shortest: mean ratio %.3f, worst %.3f; slowest "
+                "answer %.3f s; failures %d\n",
+                lengths / std::max(solved, 1), shortest / std::max(solved, 1),
+                ratios / std::max(solved, 1), worstRatio, worstSeconds, failures);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -238,6 +298,7 @@ int main(int argc, char **argv) {
     benchRandom(10, 10, 100);
     if (argument == "--large")
         return 0;
+    benchKnown5x5(TW_KNOWN24);
     benchRandom(5, 5, 100);
     benchRandom(3, 8, 100);
     return 0;
