@@ -429,15 +429,13 @@ void TestSolver::randomGrids_data() {
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
     QTest::addColumn<unsigned>("seed");
-    // Beyond 16 cells: straight lines only (5 x 4, 3 x 10), bent lines only (5 x 5, 8 x 8), and
-    // bent lines whose one side is short before straight lines finish the longer side (10 x 5,
-    // 5 x 10, 7 x 4).
-    const std::pair<int, int> sizes[] = {{3, 3}, {4, 3},  {3, 4},   {5, 3},  {3, 5},  {4, 4},
-                                         {5, 4}, {4, 5},  {5, 5},   {3, 10}, {10, 3}, {6, 7},
-                                         {8, 8}, {9, 10}, {10, 10}, {10, 5}, {5, 10}, {7, 4}};
+    // Every grid shape the game offers: up to 16 cells the optimal search alone; beyond, straight
+    // lines only (5 x 4, 3 x 10), bent lines only (5 x 5, 8 x 8), and bent lines whose one side
+    // is short before straight lines finish the longer side (10 x 5, 5 x 10, 7 x 4).
     unsigned seed = 100;
-    for (const auto &[columns, rows] : sizes)
-        QTest::addRow("%dx%d", columns, rows) << columns << rows << seed++;
+    for (int columns = 3; columns <= 10; ++columns)
+        for (int rows = 3; rows <= 10; ++rows)
+            QTest::addRow("%dx%d", columns, rows) << columns << rows << seed++;
 }
 
 void TestSolver::randomGrids() {
