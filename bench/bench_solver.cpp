@@ -1,6 +1,7 @@
 // What the solver costs and how good its answers are.
-// Usage: bench_solver [korf100.txt | --random | --large]
-// (--random runs part 2 only, --large only its 10 x 10 boards: quicker runs while tuning)
+// Usage: bench_solver [korf100.txt | --random | --large | --five]
+// (--random runs part 2 only, --large only its 10 x 10 boards, --five only its 5 x 5 ones:
+// quicker runs while tuning)
 //
 // 1. Korf's 100 random 15-puzzle instances solved optimally: length against the published
 //    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,13 @@ long statusKb(const std::string &field) {
         if (line.rfind(field + ":", 0) == 0)
             return std::stol(line.substr(field.size() + 1));
     return -1;
+}
+
+// TW_BENCH_CACHE names a folder to keep the tables in between runs (the 5 x 5 ones take a while
+// to build); without it every run builds them.
+std::string benchCache() {
+    const char *folder = std::getenv("TW_BENCH_CACHE");
+    return folder ? folder : "";
 }
 
 struct Instance {
@@ -171,7 +180,7 @@ void benchKorf(const std::string &path) {
 
 void benchRandom(int columns, int rows, int count) {
     std::atomic<bool> cancel{false};
-    Solver solver;
+    Solver solver(benchCache());
     const auto buildStart = Clock::now();
     solver.prepare(columns, rows, cancel);
     const double buildSeconds = secondsSince(buildStart);
@@ -258,16 +267,25 @@ void benchKnown5x5(const std::string &path) {
     if (instances.empty())
         return;
     std::atomic<bool> cancel{false};
-    Solver solver;
+    Solver solver(benchCache());
+    const auto buildStart = Clock::now();
+    const double buildCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     solver.prepare(5, 5, cancel);
+    std::printf("\n5 x 5 tables ready in %.3f s (%.3f s of processor time), peak resident %.1f "
+                "MB\n",
+                secondsSince(buildStart), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - buildCpuStart,
+                statusKb("VmHWM") / 1024.0);
     std::printf("\n5 x 5 against known shortest lengths (%s):\n", path.c_str());
-    std::printf("  #  shortest  found  ratio  time (s)\n");
-    double ratios = 0, worstRatio = 0, lengths = 0, shortest = 0, worstSeconds = 0;
+    std::printf("  #  shortest  found  ratio  nodes     time (s)  processor (s)\n");
+    double ratios = 0, worstRatio = 0, lengths = 0, shortest = 0, worstSeconds = 0, worstCpu = 0;
     int failures = 0;
     for (const Instance &instance : instances) {
         const auto start = Clock::now();
-        const auto steps = solver.solve(instance.position, cancel);
+        const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        SolverStatistics stats;
+        const auto steps = solver.solve(instance.position, cancel, &stats);
         const double seconds = secondsSince(start);
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         if (!steps || !Solver::replaysHome(instance.position, *steps)) {
             ++failures;
             std::printf("%3d  %8d  none\n", instance.number, instance.optimum);
@@ -279,20 +297,27 @@ void benchKnown5x5(const std::string &path) {
         lengths += double(steps->size());
         shortest += instance.optimum;
         worstSeconds = std::max(worstSeconds, seconds);
-        std::printf("%3d  %8d  %5zu  %5.3f  %.4f\n", instance.number, instance.optimum,
-                    steps->size(), ratio, seconds);
+        worstCpu = std::max(worstCpu, cpu);
+        std::printf("%3d  %8d  %5zu  %5.3f  %8lld  %.4f    %.4f\n", instance.number,
+                    instance.optimum, steps->size(), ratio, static_cast<long long>(stats.nodes),
+                    seconds, cpu);
     }
     const int solved = int(instances.size()) - failures;
     std::printf("mean length %.1f against %.1f shortest: mean ratio %.3f, worst %.3f; slowest "
-                "answer %.3f s; failures %d\n",
+                "answer %.3f s (%.3f s of processor time); failures %d\n",
                 lengths / std::max(solved, 1), shortest / std::max(solved, 1),
-                ratios / std::max(solved, 1), worstRatio, worstSeconds, failures);
+                ratios / std::max(solved, 1), worstRatio, worstSeconds, worstCpu, failures);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--five") {
+        benchKnown5x5(TW_KNOWN24);
+        benchRandom(5, 5, 100);
+        return 0;
+    }
     if (argument != "--random" && argument != "--large")
         benchKorf(argument.empty() ? TW_KORF100 : argument);
     benchRandom(10, 10, 100);

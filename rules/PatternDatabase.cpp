@@ -101,7 +101,7 @@ std::uint64_t checksum(const char *data, std::size_t size) {
 // tables otherwise (another search, another meaning of an entry) bumps it, and older files are
 // rebuilt. The partition follows in the body, group by group, and is compared as well.
 constexpr char CacheMagic[8] = {'T', 'W', 'P', 'D', 'B', '0', '0', '2'};
-constexpr std::uint32_t TableAlgorithm = 1; // breadth-first over placements and blank regions
+constexpr std::uint32_t TableAlgorithm = 2; // breadth-first over placements and blank regions
 
 // Anything far larger than our biggest table set is not ours: it is not read in.
 constexpr std::int64_t MaxCacheBytes = std::int64_t(64) << 20;
@@ -136,6 +136,8 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
     const int m = int(m_tiles.size());
     if (m < 1 || m >= n)
         return false;
+    if (n > 16)
+        return buildWide(cancel);
     const RegionFinder regions(m_columns, m_rows);
     // One byte of flags per placement, one per region.
     if (regions.mostRegions(n - m) > 8)
@@ -308,6 +310,126 @@ bool PatternDatabase::build(const std::atomic<bool> &cancel) try {
     return true;
 } catch (const std::bad_alloc &) {
     return false;
+}
+
+bool PatternDatabase::buildWide(const std::atomic<bool> &cancel) {
+    const int n = m_cells;
+    const int m = int(m_tiles.size());
+    if (n > 32)
+        return false;
+    const std::uint32_t allCells = n == 32 ? ~0u : (1u << n) - 1;
+    std::uint32_t notFirstColumn = 0, notLastColumn = 0;
+    for (int y = 0; y < m_rows; ++y) {
+        notFirstColumn |= ((1u << m_columns) - 2) << (y * m_columns);
+        notLastColumn |= ((1u << (m_columns - 1)) - 1) << (y * m_columns);
+    }
+    std::uint32_t neighbours[MaxCells] = {};
+    const std::vector<grid::Neighbours> beside = grid::neighbourTable(m_columns, m_rows);
+    for (int c = 0; c < n; ++c)
+        for (const int *next = beside[c].data(); *next >= 0; ++next)
+            neighbours[c] |= 1u << *next;
+    std::uint32_t multiplier[MaxCells];
+    for (int i = m - 1, product = 1; i >= 0; product *= n - i, --i)
+        multiplier[i] = std::uint32_t(product);
+
+    // A state is a placement and a cell of the blank; the blank moves within its region for
+    // free, so each placement keeps the cells the blank has reached as one word of bits (the
+    // reached ones always whole regions), and the cells this layer and the next bring in as two
+    // more: twelve bytes a placement besides the table, about 80 MB for a group of five on
+    // 5 x 5, and no queue.
+    std::vector<std::uint8_t> table(m_size, Unreached);
+    std::vector<std::uint32_t> reached(m_size, 0);
+    std::vector<std::uint32_t> layer(m_size, 0);
+    std::vector<std::uint32_t> following(m_size, 0);
+    std::uint8_t home[MaxCells];
+    for (int i = 0; i < m; ++i)
+        home[i] = std::uint8_t(m_tiles[i]);
+    layer[rank(home)] = 1u << (n - 1);
+
+    // The layer's placements are split between the workers by their first piece's cell; only
+    // the bits of the next layer are shared, set by atomic or.
+    const unsigned workers = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    std::atomic<bool> stopped{false};
+    auto walkLayer = [&](std::uint8_t depth, int firstBegin, int firstEnd, bool &grew) {
+        std::uint8_t cellOf[MaxCells];
+        auto walk = [&](auto &&self, int i, std::uint32_t base, std::uint32_t taken) -> void {
+            std::uint32_t digit = 0;
+            for (std::uint32_t left = allCells & ~taken; left; left &= left - 1, ++digit) {
+                const int cell = std::countr_zero(left);
+                if (i == 0 && (cell < firstBegin || cell >= firstEnd))
+                    continue;
+                cellOf[i] = std::uint8_t(cell);
+                const std::uint32_t r = base + digit * multiplier[i];
+                if (i + 1 < m) {
+                    self(self, i + 1, r, taken | 1u << cell);
+                    if (i == 1 && cancel.load(std::memory_order_relaxed))
+                        stopped = true;
+                    if (stopped.load(std::memory_order_relaxed))
+                        return;
+                    continue;
+                }
+                const std::uint32_t fresh = layer[r] & ~reached[r];
+                layer[r] = 0;
+                if (!fresh)
+                    continue;
+                // The blank's new cells, grown over the free cells they touch.
+                const std::uint32_t freeCells = allCells & ~(taken | 1u << cell);
+                std::uint32_t region = fresh;
+                while (true) {
+                    const std::uint32_t grown =
+                        (region | ((region << 1) & notFirstColumn) |
+                         ((region >> 1) & notLastColumn) | (region << m_columns) |
+                         (region >> m_columns)) &
+                        freeCells;
+                    if (grown == region)
+                        break;
+                    region = grown;
+                }
+                region &= ~reached[r];
+                reached[r] |= region;
+                if (table[r] == Unreached)
+                    table[r] = depth;
+                grew = true;
+                for (int j = 0; j < m; ++j) {
+                    const int from = cellOf[j];
+                    for (std::uint32_t to = neighbours[from] & region; to; to &= to - 1) {
+                        cellOf[j] = std::uint8_t(std::countr_zero(to));
+                        std::atomic_ref<std::uint32_t>(following[rank(cellOf)])
+                            .fetch_or(1u << from, std::memory_order_relaxed);
+                    }
+                    cellOf[j] = std::uint8_t(from);
+                }
+            }
+        };
+        walk(walk, 0, 0, 0);
+    };
+
+    for (int depth = 0;; ++depth) {
+        const std::uint8_t value = std::uint8_t(std::min(depth, 254));
+        bool grew[2] = {false, false};
+        if (workers > 1) {
+            // Every first cell heads as many placements: halves of about equal work.
+            const int split = n / 2;
+            std::thread other([&] {
+                try {
+                    walkLayer(value, split, n, grew[1]);
+                } catch (...) {
+                    stopped = true;
+                }
+            });
+            walkLayer(value, 0, split, grew[0]);
+            other.join();
+        } else {
+            walkLayer(value, 0, n, grew[0]);
+        }
+        if (stopped || cancel.load(std::memory_order_relaxed))
+            return false;
+        if (!grew[0] && !grew[1])
+            break;
+        layer.swap(following);
+    }
+    m_table = std::move(table);
+    return true;
 }
 
 bool PatternDatabase::adopt(std::vector<std::uint8_t> table) {
@@ -517,6 +639,14 @@ std::vector<std::vector<int>> PatternSet::partition(int columns, int rows) {
         return {{0, 1, 5, 6, 10, 11}, {2, 3, 7, 8, 12, 13}, {4, 9}};
     if (columns == 3 && rows == 5)
         return {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11}, {12, 13}};
+    // Five blocks of 5-5-5-5-4 (about 26 MB in all): the top-left and top-right corners, the
+    // bottom-left, the right of the middle rows, and the four round the blank's home.
+    if (columns == 5 && rows == 5)
+        return {{0, 1, 2, 5, 6},
+                {3, 4, 7, 8, 9},
+                {10, 11, 15, 16, 20},
+                {12, 13, 14, 18, 19},
+                {17, 21, 22, 23}};
     return {};
 }
 
@@ -607,7 +737,9 @@ std::shared_ptr<PatternSet> PatternSet::createOrThrow(int columns, int rows,
     // core the tables are built side by side (a 4 x 4's two large ones take a core each);
     // otherwise, or when no thread can be had, one after the other, which keeps only one
     // table's scratch memory at a time.
-    const bool sideBySide = std::thread::hardware_concurrency() >= 2;
+    // The tables of grids beyond 16 cells are built one after the other, each by two threads
+    // of its own: side by side they would need 80 MB each.
+    const bool sideBySide = std::thread::hardware_concurrency() >= 2 && columns * rows <= 16;
     std::vector<std::future<bool>> builds;
     bool built = true;
     for (PatternDatabase &db : set->m_databases) {

@@ -18,13 +18,15 @@ inline constexpr std::array<std::uint8_t, 256> BitCounts = [] {
         counts[i] = std::uint8_t(std::popcount(i));
     return counts;
 }();
-inline std::uint32_t bitCount16(std::uint32_t bits) {
-    return BitCounts[bits & 255] + BitCounts[(bits >> 8) & 255];
+// Cells below 24 (the highest a rank digit ever skips on 5 x 5): three loads, the third one
+// always of a zero byte on grids of at most 16 cells.
+inline std::uint32_t bitCount24(std::uint32_t bits) {
+    return BitCounts[bits & 255] + BitCounts[(bits >> 8) & 255] + BitCounts[(bits >> 16) & 255];
 }
 } // namespace patterndetail
 
-// Additive pattern databases for the grids the optimal search handles: at most 16 cells (3 x 3,
-// 3 x 4, 4 x 3, 3 x 5, 5 x 3, 4 x 4). Cells and pieces are numbered row-major; a piece is named
+// Additive pattern databases for the grids the optimal search handles, at most 16 cells (3 x 3,
+// 3 x 4, 4 x 3, 3 x 5, 5 x 3, 4 x 4), and for 5 x 5, which the weighted search finishes. Cells and pieces are numbered row-major; a piece is named
 // by its home cell and the blank's home is the last cell.
 //
 // The table of a group of pieces holds, for every placement of those pieces, the fewest moves
@@ -33,7 +35,7 @@ inline std::uint32_t bitCount16(std::uint32_t bits) {
 // of the solution length.
 class PatternDatabase {
 public:
-    static constexpr int MaxCells = 16;
+    static constexpr int MaxCells = 25;
     static constexpr std::uint8_t Unreached = 0xFF;
 
     PatternDatabase(int columns, int rows, std::vector<int> tiles);
@@ -53,7 +55,7 @@ public:
         for (int i = 0; i < int(m_tiles.size()); ++i) {
             const std::uint32_t c = cellOf[i];
             r = r * std::uint32_t(m_cells - i) + c -
-                patterndetail::bitCount16(seen & ((1u << c) - 1));
+                patterndetail::bitCount24(seen & ((1u << c) - 1));
             seen |= 1u << c;
         }
         return r;
@@ -62,7 +64,8 @@ public:
     const std::uint8_t *table() const { return m_table.data(); }
 
     // Breadth-first search over the group's placements together with the region of free cells
-    // the blank stands in, on the calling thread. Returns false, keeping no table, when cancel
+    // the blank stands in: on the calling thread for grids of at most 16 cells, on two threads
+    // (when the machine has two cores) for larger ones. Returns false, keeping no table, when cancel
     // is set.
     bool build(const std::atomic<bool> &cancel);
     // Takes a table read back from a cache; false, keeping nothing, when it cannot be one.
@@ -77,11 +80,15 @@ public:
     // the replay of every answer guard against that.
     bool check() const;
 
-    // No placement of a group on at most 16 cells is further from home than this: a full 4 x 4
-    // position needs at most 80 moves, a 3 x 5 one 84.
+    // No placement of a group is further from home than this: a full 4 x 4 position needs at
+    // most 80 moves, a 3 x 5 one 84, and a group of five on 5 x 5 far fewer.
     static constexpr int MaxDistance = 100;
 
 private:
+    // build() for grids of more than 16 cells, whose sets of free cells are too many to name
+    // their regions by a table: the cells the blank has reached are kept per placement instead.
+    bool buildWide(const std::atomic<bool> &cancel);
+
     int m_columns = 0;
     int m_rows = 0;
     int m_cells = 0;
@@ -93,8 +100,8 @@ private:
 // Every table of one grid shape, built once and shared read-only by all searches.
 class PatternSet {
 public:
-    // The disjoint groups used for a grid; empty when the grid has more than 16 cells or a side
-    // outside 3..5.
+    // The disjoint groups used for a grid; empty for grids without tables (more than 16 cells,
+    // or a side outside 3..5, but for 5 x 5).
     static std::vector<std::vector<int>> partition(int columns, int rows);
 
     // Reads the tables from cacheFolder when a valid file is there (its version, checksum and

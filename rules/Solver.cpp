@@ -7,6 +7,7 @@
 #include "SlideRules.h"
 #include "SolverTuning.h"
 #include "StagedReduction.h"
+#include "BeamSearch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +27,16 @@ bool isFinalRegion(int columns, int rows) {
            (columns == 5 && rows == 3);
 }
 
+// Grids whose last region is 5 x 5, finished by the weighted search over its tables: 5 x 5
+// itself and every larger grid with both sides at least 5.
+bool endsInWideRegion(int columns, int rows) {
+    return Tuning.wideFinish && columns >= 5 && rows >= 5;
+}
+
 // The region the line-by-line reduction leaves: the longer side loses a line first.
 std::pair<int, int> finalRegion(int columns, int rows) {
+    if (endsInWideRegion(columns, rows))
+        return {5, 5};
     while (!isFinalRegion(columns, rows)) {
         if (rows >= columns)
             --rows;
@@ -90,7 +99,7 @@ Solver::~Solver() {
 }
 
 bool Solver::isOptimal(int columns, int rows) {
-    return !PatternSet::partition(columns, rows).empty();
+    return columns * rows <= 16 && !PatternSet::partition(columns, rows).empty();
 }
 
 std::vector<Solver::Shape> Solver::shapesFor(int columns, int rows) {
@@ -239,13 +248,24 @@ std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &posi
     Tools tools{Searcher(position.columns, position.rows), PairSearch()};
     Work work(position);
     Region region;
-    if (!reduceByStages(work, region, last.first, last.second, tools, cancel))
+    if (last != Shape{position.columns, position.rows} &&
+        !reduceByStages(work, region, last.first, last.second, tools, cancel))
         return std::nullopt;
     // A hard last region could keep the search busy for a while: past its budget, reduce it
     // further to 3 x 3, whose table is exact.
-    OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);
-    auto rest = finish.run(regionPosition(work, region).pieceAt);
-    stats.nodes = finish.nodes();
+    std::optional<std::vector<int>> rest;
+    if (endsInWideRegion(last.first, last.second)) {
+        // A 5 x 5 game is worth a wider beam than the last region of a larger one, whose
+        // first hint also waits for the reduction.
+        const bool whole = last == Shape{position.columns, position.rows};
+        BeamSearch finish(*lastSet, cancel, whole ? Tuning.wideWidth : Tuning.wideRegionWidth);
+        rest = finish.run(regionPosition(work, region).pieceAt, Tuning.wideLongest);
+        stats.nodes = finish.nodes();
+    } else {
+        OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);
+        rest = finish.run(regionPosition(work, region).pieceAt);
+        stats.nodes = finish.nodes();
+    }
     if (!rest) {
         if (cancel.load())
             return std::nullopt;

@@ -306,6 +306,8 @@ private slots:
     void shortestOn3x3();
     void korfInstances_data();
     void korfInstances();
+    void nearShortestOn5x5_data();
+    void nearShortestOn5x5();
     void randomGrids_data();
     void randomGrids();
     void nearlyHomeGoesStraightBack_data();
@@ -349,6 +351,11 @@ void TestSolver::patternTableMatchesPlainSearch_data() {
     QTest::newRow("4x4 top row") << 4 << 4 << std::vector<int>{1, 2, 3};
     QTest::newRow("4x4 scattered") << 4 << 4 << std::vector<int>{14, 0, 9};
     QTest::newRow("5x3 right column") << 5 << 3 << std::vector<int>{4, 9};
+    // Beyond 16 cells the build keeps the blank's cells per placement instead of naming regions,
+    // and splits each layer between two threads: a corner group that walls off cells, and one
+    // spread over both halves of the first piece's cells.
+    QTest::newRow("5x5 top-right corner") << 5 << 5 << std::vector<int>{3, 4, 9};
+    QTest::newRow("5x5 scattered") << 5 << 5 << std::vector<int>{23, 0, 12};
 }
 
 void TestSolver::patternTableMatchesPlainSearch() {
@@ -423,6 +430,40 @@ void TestSolver::korfInstances() {
     QVERIFY(statistics.optimal);
     QCOMPARE(int(steps->size()), optimum);
     QVERIFY(Solver::replaysHome(position, *steps));
+}
+
+void TestSolver::nearShortestOn5x5_data() {
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("shortest");
+    // Korf and Taylor's 24-puzzles (bench/data/korf_taylor24.txt): blank top-left at home,
+    // turned half a turn onto our goal.
+    QTest::newRow("1") << "17 1 20 9 16 2 22 19 14 5 15 21 0 3 24 23 18 13 12 7 10 8 6 4 11" << 100;
+    QTest::newRow("2") << "14 5 9 2 18 8 23 19 12 17 15 0 10 20 4 6 11 21 1 7 24 3 16 22 13" << 95;
+    QTest::newRow("4") << "18 14 0 9 8 3 7 19 2 15 5 12 1 13 24 23 4 21 10 20 16 22 11 6 17" << 98;
+    QTest::newRow("6") << "16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14" << 96;
+    QTest::newRow("10") << "23 14 0 24 17 9 20 21 2 18 10 13 22 1 3 11 4 16 6 5 7 12 8 15 19"
+                        << 114;
+}
+
+// A loose bound a regression trips (the benchmark measures the mean, about 1.1): the old
+// reduction to 4 x 4 came to 1.38 times the shortest on these, up to 1.66.
+void TestSolver::nearShortestOn5x5() {
+    QFETCH(QString, cells);
+    QFETCH(int, shortest);
+    SolverPosition position = SolverPosition::solved(5, 5);
+    const QStringList tiles = cells.split(' ', Qt::SkipEmptyParts);
+    QCOMPARE(tiles.size(), 25);
+    for (int c = 0; c < 25; ++c)
+        position.pieceAt[24 - c] = 24 - tiles[c].toInt();
+    QVERIFY(position.isSolvable());
+    SolverStatistics statistics;
+    const auto steps = m_solver->solve(position, m_running, &statistics);
+    QVERIFY(steps);
+    QVERIFY(Solver::replaysHome(position, *steps));
+    QVERIFY(!statistics.optimal);
+    QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
+    QVERIFY2(double(steps->size()) <= 1.25 * shortest,
+             qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
 }
 
 void TestSolver::randomGrids_data() {
