@@ -55,7 +55,7 @@ struct SolverTuning {
     bool wideFinish = true;
     // Boards the beam keeps at each step on a 5 x 5 game, and on the last 5 x 5 region of a
     // larger grid; the beam gives up past wideLongest steps (then the region is reduced further).
-    int wideWidth = 4000;
+    int wideWidth = 6000;
     int wideRegionWidth = 500;
     int wideLongest = 600;
 
