@@ -250,7 +250,6 @@ void MainWindow::connectParts() {
     m_pictures->setAbandonCheck([this] { return mayAbandonGame(); });
     connect(m_board, &Board::slid, this, &MainWindow::followBlank);
     connect(m_pictures, &PictureSources::boardReplaced, this, &MainWindow::showNewBoard);
-    connect(m_pictures, &PictureSources::boardReplaced, m_solver, &SolverCommands::prepare);
     connect(m_pictures, &PictureSources::openingChanged, this, &MainWindow::showOpening);
     // The name given to a new best is kept at once, not only at exit: queued, so the dialog has
     // taken it as its last name when the settings are written.
@@ -416,9 +415,14 @@ void MainWindow::newGame() {
         m_session->newGame();
 }
 
+// A game starts: the solver's tables for its grid are read or built now, on a worker, so the
+// first hint rarely waits for them; never at start-up, where they would compete with the first
+// paint.
 void MainWindow::scramble() {
-    if (mayAbandonGame())
+    if (mayAbandonGame()) {
         m_session->scramble();
+        m_solver->prepare();
+    }
 }
 
 void MainWindow::askScramble() {
@@ -427,8 +431,10 @@ void MainWindow::askScramble() {
                     text(sAskScramble), QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName("askScramble");
     box.setTextFormat(Qt::PlainText);
-    if (box.exec() == QMessageBox::Yes)
+    if (box.exec() == QMessageBox::Yes) {
         m_session->scramble();
+        m_solver->prepare();
+    }
 }
 
 // A key or an undo can take the blank out of sight on a board larger than the play area: the

@@ -85,10 +85,15 @@ void SolverAssistant::start(const Board &board, Purpose purpose) {
     std::shared_ptr<Solver> solver = m_solver;
     m_pool.start([this, solver, flag, position, purpose] {
         std::vector<int> clicks;
-        const auto steps = solver->solve(position, *flag);
-        if (steps)
-            clicks = Solver::toClicks(position, *steps);
-        const bool found = steps && !clicks.empty();
+        // Nothing thrown may leave a pool task (that ends the program): a failure is no answer.
+        try {
+            const auto steps = solver->solve(position, *flag);
+            if (steps)
+                clicks = Solver::toClicks(position, *steps);
+        } catch (...) {
+            clicks.clear();
+        }
+        const bool found = !clicks.empty();
         // The destructor waits for this thread, so the window outlives the queued call.
         QMetaObject::invokeMethod(
             this,

@@ -1,11 +1,14 @@
 // What the solver costs and how good its answers are.
-// Usage: bench_solver [korf100.txt | --random | --large]
-// (--random runs part 2 only, --large only its 10 x 10 boards: quicker runs while tuning)
+// Usage: bench_solver [korf100.txt | --random | --large | --five]
+// (--random runs part 2 only, --large only its 10 x 10 boards, --five only its 5 x 5 ones:
+// quicker runs while tuning)
 //
 // 1. Korf's 100 random 15-puzzle instances solved optimally: length against the published
 //    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
-// 2. 100 random solvable 10 x 10, 5 x 5 and 3 x 8 positions: mean solution length in single
+// 2. 100 random solvable 10 x 10 positions, then Korf and Taylor's 24-puzzles against their
+//    shortest lengths, then 100 random 5 x 5 and 3 x 8 positions: mean solution length in single
 //    steps and in clicks against the plain row-by-row reference, and the time to a first hint.
+#include "PatternDatabase.h"
 #include "RowByRowSolver.h"
 #include "SlideRules.h"
 #include "Solver.h"
@@ -13,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
@@ -44,6 +49,13 @@ long statusKb(const std::string &field) {
         if (line.rfind(field + ":", 0) == 0)
             return std::stol(line.substr(field.size() + 1));
     return -1;
+}
+
+// TW_BENCH_CACHE names a folder to keep the tables in between runs (the 5 x 5 ones take a while
+// to build); without it every run builds them.
+std::string benchCache() {
+    const char *folder = std::getenv("TW_BENCH_CACHE");
+    return folder ? folder : "";
 }
 
 struct Instance {
@@ -118,6 +130,26 @@ void benchKorf(const std::string &path) {
                 buildSeconds, buildCpu, (rssAfter - rssBefore) / 1024.0,
                 (peakAfter - peakBefore) / 1024.0);
 
+    // The same tables written to a cache and read back, as on every later run: the read, the
+    // checksum and the check of the values.
+    {
+        char folder[] = "/tmp/bench-solver-cacheXXXXXX";
+        if (mkdtemp(folder)) {
+            std::atomic<bool> never{false};
+            PatternSet::create(4, 4, folder, never);
+            const auto loadStart = Clock::now();
+            const double loadCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const auto loaded = PatternSet::create(4, 4, folder, never);
+            const double loadSeconds = secondsSince(loadStart);
+            const double loadCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - loadCpuStart;
+            std::printf("4 x 4 tables read back from the cache %s in %.3f s (%.3f s of processor "
+                        "time)\n",
+                        loaded && loaded->loadedFromCache() ? "and checked" : "NOT TAKEN",
+                        loadSeconds, loadCpu);
+            std::filesystem::remove_all(folder);
+        }
+    }
+
     std::printf("\nKorf's 100 instances (goal turned half a turn onto ours):\n");
     std::printf("  #  published  found  match  nodes        time (s)\n");
     int matches = 0;
@@ -148,7 +180,7 @@ void benchKorf(const std::string &path) {
 
 void benchRandom(int columns, int rows, int count) {
     std::atomic<bool> cancel{false};
-    Solver solver;
+    Solver solver(benchCache());
     const auto buildStart = Clock::now();
     solver.prepare(columns, rows, cancel);
     const double buildSeconds = secondsSince(buildStart);
@@ -207,15 +239,91 @@ void benchRandom(int columns, int rows, int count) {
                 worstHintCpu * 1000);
 }
 
+// 24-puzzles of known shortest length (Korf and Taylor's), turned half a turn onto our goal as
+// the 4 x 4 ones are: the answers' lengths against the shortest.
+void benchKnown5x5(const std::string &path) {
+    std::ifstream file(path);
+    std::vector<Instance> instances;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        Instance instance;
+        instance.number = int(instances.size()) + 1;
+        in >> instance.optimum;
+        instance.position = SolverPosition::solved(5, 5);
+        for (int c = 0; c < 25; ++c) {
+            int tile = 0;
+            in >> tile;
+            instance.position.pieceAt[24 - c] = 24 - tile;
+        }
+        if (in && instance.position.isSolvable())
+            instances.push_back(instance);
+        else
+            std::printf("unreadable or unsolvable 5 x 5 instance in %s: %s\n", path.c_str(),
+                        line.c_str());
+    }
+    if (instances.empty())
+        return;
+    std::atomic<bool> cancel{false};
+    Solver solver(benchCache());
+    const auto buildStart = Clock::now();
+    const double buildCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    solver.prepare(5, 5, cancel);
+    std::printf("\n5 x 5 tables ready in %.3f s (%.3f s of processor time), peak resident %.1f "
+                "MB\n",
+                secondsSince(buildStart), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - buildCpuStart,
+                statusKb("VmHWM") / 1024.0);
+    std::printf("\n5 x 5 against known shortest lengths (%s):\n", path.c_str());
+    std::printf("  #  shortest  found  ratio  nodes     time (s)  processor (s)\n");
+    double ratios = 0, worstRatio = 0, lengths = 0, shortest = 0, worstSeconds = 0, worstCpu = 0;
+    int failures = 0;
+    for (const Instance &instance : instances) {
+        const auto start = Clock::now();
+        const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        SolverStatistics stats;
+        const auto steps = solver.solve(instance.position, cancel, &stats);
+        const double seconds = secondsSince(start);
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        if (!steps || !Solver::replaysHome(instance.position, *steps)) {
+            ++failures;
+            std::printf("%3d  %8d  none\n", instance.number, instance.optimum);
+            continue;
+        }
+        const double ratio = double(steps->size()) / instance.optimum;
+        ratios += ratio;
+        worstRatio = std::max(worstRatio, ratio);
+        lengths += double(steps->size());
+        shortest += instance.optimum;
+        worstSeconds = std::max(worstSeconds, seconds);
+        worstCpu = std::max(worstCpu, cpu);
+        std::printf("%3d  %8d  %5zu  %5.3f  %8lld  %.4f    %.4f\n", instance.number,
+                    instance.optimum, steps->size(), ratio, static_cast<long long>(stats.nodes),
+                    seconds, cpu);
+    }
+    const int solved = int(instances.size()) - failures;
+    std::printf("mean length %.1f against %.1f shortest: mean ratio %.3f, worst %.3f; slowest "
+                "answer %.3f s (%.3f s of processor time); failures %d\n",
+                lengths / std::max(solved, 1), shortest / std::max(solved, 1),
+                ratios / std::max(solved, 1), worstRatio, worstSeconds, worstCpu, failures);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--five") {
+        benchKnown5x5(TW_KNOWN24);
+        benchRandom(5, 5, 100);
+        return 0;
+    }
     if (argument != "--random" && argument != "--large")
         benchKorf(argument.empty() ? TW_KORF100 : argument);
     benchRandom(10, 10, 100);
     if (argument == "--large")
         return 0;
+    benchKnown5x5(TW_KNOWN24);
     benchRandom(5, 5, 100);
     benchRandom(3, 8, 100);
     return 0;

@@ -9,7 +9,7 @@ namespace solverdetail {
 
 OptimalSearch::OptimalSearch(const PatternSet &set, const std::atomic<bool> &cancel,
                              std::int64_t nodeBudget)
-    : m_cancel(cancel), m_budget(nodeBudget) {
+    : m_cancel(cancel), m_budget(nodeBudget), m_maxLength(set.maxSolutionLength()) {
     m_columns = set.columns();
     m_cells = set.columns() * set.rows();
     m_mirror = set.columns() == set.rows();
@@ -58,7 +58,9 @@ int OptimalSearch::load(const std::vector<int> &pieceAt) {
 std::optional<std::vector<int>> OptimalSearch::run(const std::vector<int> &pieceAt) {
     m_bound = load(pieceAt);
     m_path.clear();
-    while (true) {
+    // A bound past the longest way the grid has means the tables lie: give up rather than
+    // search on.
+    while (m_bound <= m_maxLength) {
         m_nextBound = INT_MAX;
         if (dfs(m_blank, -1, 0, m_hSum, m_mirrorSum))
             return m_path;
@@ -66,6 +68,7 @@ std::optional<std::vector<int>> OptimalSearch::run(const std::vector<int> &piece
             return std::nullopt;
         m_bound = m_nextBound;
     }
+    return std::nullopt;
 }
 
 // Every child's table entries are requested before any is read, so their cache misses overlap:

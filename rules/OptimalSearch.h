@@ -18,7 +18,8 @@ class OptimalSearch {
 public:
     OptimalSearch(const PatternSet &set, const std::atomic<bool> &cancel, std::int64_t nodeBudget);
 
-    // Cells of the grid; nothing when cancelled or over the node budget.
+    // Cells of the grid; nothing when cancelled, over the node budget, or when no way within
+    // the grid's longest was found (only tables that lie do that).
     std::optional<std::vector<int>> run(const std::vector<int> &pieceAt);
     std::int64_t nodes() const { return m_nodes; }
 
@@ -49,6 +50,7 @@ private:
 
     const std::atomic<bool> &m_cancel;
     std::int64_t m_budget;
+    int m_maxLength;
     std::int64_t m_nodes = 0;
     bool m_aborted = false;
     int m_columns = 0;

@@ -7,6 +7,7 @@
 #include "SlideRules.h"
 #include "SolverTuning.h"
 #include "StagedReduction.h"
+#include "BeamSearch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +27,16 @@ bool isFinalRegion(int columns, int rows) {
            (columns == 5 && rows == 3);
 }
 
+// Grids whose last region is 5 x 5, finished by the weighted search over its tables: 5 x 5
+// itself and every larger grid with both sides at least 5.
+bool endsInWideRegion(int columns, int rows) {
+    return Tuning.wideFinish && columns >= 5 && rows >= 5;
+}
+
 // The region the line-by-line reduction leaves: the longer side loses a line first.
 std::pair<int, int> finalRegion(int columns, int rows) {
+    if (endsInWideRegion(columns, rows))
+        return {5, 5};
     while (!isFinalRegion(columns, rows)) {
         if (rows >= columns)
             --rows;
@@ -90,7 +99,7 @@ Solver::~Solver() {
 }
 
 bool Solver::isOptimal(int columns, int rows) {
-    return !PatternSet::partition(columns, rows).empty();
+    return columns * rows <= 16 && !PatternSet::partition(columns, rows).empty();
 }
 
 std::vector<Solver::Shape> Solver::shapesFor(int columns, int rows) {
@@ -108,12 +117,25 @@ std::vector<Solver::Shape> Solver::shapesFor(int columns, int rows) {
 std::shared_future<std::shared_ptr<const PatternSet>> Solver::startBuild(Shape shape) {
     std::lock_guard lock(m_mutex);
     const auto found = m_builds.find(shape);
-    if (found != m_builds.end())
-        return found->second;
+    if (found != m_builds.end()) {
+        // A build that failed (memory ran out, say) is tried again on the next request.
+        const bool failed =
+            found->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+            !found->second.get();
+        if (!failed || m_stop.load())
+            return found->second;
+        m_builds.erase(found);
+    }
     std::shared_future<std::shared_ptr<const PatternSet>> build;
     try {
-        build = std::async(std::launch::async, [this, shape] {
-                    return PatternSet::create(shape.first, shape.second, m_cacheFolder, m_stop);
+        build = std::async(std::launch::async, [this, shape]() noexcept {
+                    // Nothing thrown may leave the thread: a failure is "no tables".
+                    try {
+                        return PatternSet::create(shape.first, shape.second, m_cacheFolder,
+                                                  m_stop);
+                    } catch (...) {
+                        return std::shared_ptr<const PatternSet>();
+                    }
                 }).share();
     } catch (const std::system_error &) {
         // No thread to be had: no tables this time (the search says it found nothing), and the
@@ -169,13 +191,38 @@ std::optional<std::vector<int>> Solver::solve(const SolverPosition &position,
         stats.optimal = true;
         return std::vector<int>{};
     }
-    auto steps = isOptimal(position.columns, position.rows)
-                     ? solveOptimally(position, cancel, stats)
-                     : solveByStages(position, cancel, stats);
-    // Never offer a solution the game's own rule would not accept.
-    if (!steps || !replaysHome(position, *steps))
-        return std::nullopt;
-    return steps;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto steps = isOptimal(position.columns, position.rows)
+                         ? solveOptimally(position, cancel, stats)
+                         : solveByStages(position, cancel, stats);
+        // Never offer a solution the game's own rule would not accept.
+        if (steps && replaysHome(position, *steps))
+            return steps;
+        // No way, or a wrong one, from tables read from the cache: the file may lie in a way
+        // its checks missed. It goes, the tables are built afresh, and the search runs once
+        // more.
+        if (cancel.load() || !dropCachedTables(position.columns, position.rows))
+            break;
+    }
+    return std::nullopt;
+}
+
+bool Solver::dropCachedTables(int columns, int rows) {
+    std::lock_guard lock(m_mutex);
+    bool dropped = false;
+    for (const Shape &shape : shapesFor(columns, rows)) {
+        const auto found = m_builds.find(shape);
+        if (found == m_builds.end() ||
+            found->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        const auto set = found->second.get();
+        if (!set || !set->loadedFromCache())
+            continue;
+        PatternSet::discardCache(m_cacheFolder, shape.first, shape.second);
+        m_builds.erase(found);
+        dropped = true;
+    }
+    return dropped;
 }
 
 std::optional<std::vector<int>> Solver::solveOptimally(const SolverPosition &position,
@@ -184,7 +231,7 @@ std::optional<std::vector<int>> Solver::solveOptimally(const SolverPosition &pos
     const auto set = tables({position.columns, position.rows}, cancel);
     if (!set)
         return std::nullopt;
-    OptimalSearch search(*set, cancel, INT64_MAX);
+    OptimalSearch search(*set, cancel, Tuning.optimalNodes);
     auto steps = search.run(position.pieceAt);
     stats.nodes = search.nodes();
     stats.optimal = true;
@@ -201,13 +248,24 @@ std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &posi
     Tools tools{Searcher(position.columns, position.rows), PairSearch()};
     Work work(position);
     Region region;
-    if (!reduceByStages(work, region, last.first, last.second, tools, cancel))
+    if (last != Shape{position.columns, position.rows} &&
+        !reduceByStages(work, region, last.first, last.second, tools, cancel))
         return std::nullopt;
     // A hard last region could keep the search busy for a while: past its budget, reduce it
     // further to 3 x 3, whose table is exact.
-    OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);
-    auto rest = finish.run(regionPosition(work, region).pieceAt);
-    stats.nodes = finish.nodes();
+    std::optional<std::vector<int>> rest;
+    if (endsInWideRegion(last.first, last.second)) {
+        // A 5 x 5 game is worth a wider beam than the last region of a larger one, whose
+        // first hint also waits for the reduction.
+        const bool whole = last == Shape{position.columns, position.rows};
+        BeamSearch finish(*lastSet, cancel, whole ? Tuning.wideWidth : Tuning.wideRegionWidth);
+        rest = finish.run(regionPosition(work, region).pieceAt, Tuning.wideLongest);
+        stats.nodes = finish.nodes();
+    } else {
+        OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);
+        rest = finish.run(regionPosition(work, region).pieceAt);
+        stats.nodes = finish.nodes();
+    }
     if (!rest) {
         if (cancel.load())
             return std::nullopt;
@@ -220,7 +278,7 @@ std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &posi
         const auto small3 = tables({3, 3}, cancel);
         if (!ok || !small3)
             return std::nullopt;
-        OptimalSearch exact(*small3, cancel, INT64_MAX);
+        OptimalSearch exact(*small3, cancel, Tuning.optimalNodes);
         rest = exact.run(regionPosition(work, region).pieceAt);
         if (!rest)
             return std::nullopt;

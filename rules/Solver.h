@@ -53,17 +53,22 @@ struct SolverStatistics {
 // that carry other pieces nearer home; each stretch of holes closes with its last two together
 // (the corner trick or better). A beam keeps the five best boards, by steps taken plus the
 // distance still to go, after each placement, so the order of the pieces follows their cost.
-// Once a 4 x 4 (or 3 x 5, 5 x 3) region remains it is solved optimally.
+// Once a 4 x 4 (or 3 x 5, 5 x 3) region remains it is solved optimally. 5 x 5, and the grids
+// with both sides at least 5 once reduced to their last 5 x 5 region, end in a beam search over
+// 5-5-5-5-4 additive tables (about 1.1 times the shortest way on 5 x 5); should the beam find no
+// way, the region is reduced line by line to 3 x 3.
 //
 // Tables are built at run time (about a second and a half for 4 x 4, a few milliseconds for
-// 3 x 3; the two large 4 x 4 tables on a core each) on worker threads started by
+// 3 x 3, the two large 4 x 4 tables on a core each; about 17 s of processor time for 5 x 5,
+// one table after the other on two threads) on worker threads started by
 // prepareInBackground(), or waited for by prepare() or the first solve(); never call those from
 // a GUI thread that must stay responsive. Every method is
 // thread-safe. Every answer is replayed through the game's own slide rule before it is returned.
 class Solver {
 public:
-    // cacheFolder, when not empty, keeps built tables between runs (checksummed; a bad file is
-    // rebuilt and rewritten).
+    // cacheFolder, when not empty, keeps built tables between runs (versioned, checksummed and
+    // their values checked on load; a bad file is deleted, rebuilt and rewritten, and so is one
+    // whose tables gave no answer or a wrong one).
     explicit Solver(std::string cacheFolder = {});
     // Stops the builds still running and waits for them.
     ~Solver();
@@ -102,6 +107,9 @@ private:
     std::shared_ptr<const PatternSet> tables(Shape shape, const std::atomic<bool> &cancel);
     std::shared_future<std::shared_ptr<const PatternSet>> startBuild(Shape shape);
     static std::vector<Shape> shapesFor(int columns, int rows);
+    // Forgets the tables of a grid that were read from the cache and deletes their files, so
+    // the next request builds them afresh; false when none of them came from the cache.
+    bool dropCachedTables(int columns, int rows);
     // solve() for the grids that get a shortest solution, and for the larger ones.
     std::optional<std::vector<int>> solveOptimally(const SolverPosition &position,
                                                    const std::atomic<bool> &cancel,

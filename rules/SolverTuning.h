@@ -49,6 +49,19 @@ struct SolverTuning {
     // Nodes the optimal search of the last region may take (a few milliseconds' work) before the
     // region is reduced further to 3 x 3, whose table is exact.
     std::int64_t finalRegionNodes = 100000;
+
+    // Whether grids with both sides at least 5 end in a 5 x 5 region finished by the beam
+    // search over the 5 x 5 tables (otherwise in a 4 x 4 one, solved optimally).
+    bool wideFinish = true;
+    // Boards the beam keeps at each step on a 5 x 5 game, and on the last 5 x 5 region of a
+    // larger grid; the beam gives up past wideLongest steps (then the region is reduced further).
+    int wideWidth = 6000;
+    int wideRegionWidth = 500;
+    int wideLongest = 600;
+
+    // Nodes any optimal search may take: far more than the hardest 4 x 4 position needs with
+    // good tables (about a minute's work), so only tables that lie ever reach it.
+    std::int64_t optimalNodes = 2000000000;
 };
 
 inline constexpr SolverTuning Tuning{};

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <deque>
 #include <future>
@@ -161,7 +163,136 @@ std::vector<int> plainGroupDistances(const PatternDatabase &db) {
         }
     return byPlacement;
 }
+
+// The table cache's layout, to forge files the loader must see through: a header (magic,
+// version of the tables' making, columns, rows, group count), then per group its pieces and
+// table, then a checksum (FNV-1a, 64 bits) of all that comes before.
+struct CacheImage {
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, qsizetype>> tables; // offset and size of each table
+
+    static std::uint64_t checksum(const char *data, qsizetype size) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (qsizetype i = 0; i < size; ++i) {
+            h ^= std::uint8_t(data[i]);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    template <typename T> T read(qsizetype at) const {
+        T value;
+        std::memcpy(&value, bytes.constData() + at, sizeof value);
+        return value;
+    }
+    bool parse() {
+        tables.clear();
+        if (bytes.size() < 32)
+            return false;
+        qsizetype at = 8 + 4 + 4 + 4;
+        const auto count = read<std::uint32_t>(at);
+        at += 4;
+        for (std::uint32_t g = 0; g < count; ++g) {
+            const auto tiles = read<std::uint32_t>(at);
+            at += 4 + 4 * qsizetype(tiles);
+            const auto size = qsizetype(read<std::uint64_t>(at));
+            at += 8;
+            tables.emplace_back(at, size);
+            at += size;
+        }
+        return at + 8 == bytes.size();
+    }
+    // A checksum that fits the bytes as they now are.
+    void seal() {
+        const qsizetype body = bytes.size() - 8;
+        const std::uint64_t sum = checksum(bytes.constData(), body);
+        std::memcpy(bytes.data() + body, &sum, sizeof sum);
+    }
+    template <typename F> void eachEntry(F change) {
+        for (const auto &[offset, size] : tables)
+            for (qsizetype i = 0; i < size; ++i)
+                bytes[offset + i] = char(change(std::uint8_t(bytes[offset + i])));
+    }
+};
+
+enum class Damage {
+    CutShort,
+    FlippedBytes,
+    AllFF,
+    AllZero,
+    Doubled,
+    HomeBumped,
+    RandomValues,
+    OldVersion,
+    Fifo,
+    Folder
+};
+
+// Damages a good cache file in place.
+bool damage(const QString &file, Damage kind) {
+    if (kind == Damage::Fifo || kind == Damage::Folder) {
+        if (!QFile::remove(file))
+            return false;
+        return kind == Damage::Fifo ? ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0
+                                    : QDir().mkdir(file);
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    CacheImage image{in.readAll(), {}};
+    in.close();
+    if (!image.parse())
+        return false;
+    std::mt19937 rng(11);
+    switch (kind) {
+    case Damage::CutShort:
+        image.bytes.truncate(image.bytes.size() / 3);
+        break;
+    case Damage::FlippedBytes:
+        for (int i = 0; i < 8; ++i)
+            image.bytes[qsizetype(rng() % std::uint32_t(image.bytes.size()))] ^= char(0x21);
+        break;
+    case Damage::AllFF:
+        image.eachEntry([](std::uint8_t) { return 0xFF; });
+        image.seal();
+        break;
+    case Damage::AllZero:
+        image.eachEntry([](std::uint8_t) { return 0; });
+        image.seal();
+        break;
+    case Damage::Doubled:
+        image.eachEntry([](std::uint8_t v) { return v == 0xFF ? v : std::uint8_t(2 * v); });
+        image.seal();
+        break;
+    case Damage::HomeBumped:
+        // The home entry of every group is the one holding 0.
+        for (const auto &[offset, size] : image.tables)
+            for (qsizetype i = 0; i < size; ++i)
+                if (image.bytes[offset + i] == 0)
+                    image.bytes[offset + i] = 1;
+        image.seal();
+        break;
+    case Damage::RandomValues:
+        image.eachEntry([&rng](std::uint8_t) { return std::uint8_t(rng() % 60); });
+        image.seal();
+        break;
+    case Damage::OldVersion:
+        // The first layout: magic ending 001 and no version of the tables' making.
+        image.bytes[7] = '1';
+        image.bytes.remove(8, 4);
+        image.seal();
+        break;
+    case Damage::Fifo:
+    case Damage::Folder:
+        break;
+    }
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           out.write(image.bytes) == image.bytes.size();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class TestSolver : public QObject {
     Q_OBJECT
@@ -175,6 +306,8 @@ private slots:
     void shortestOn3x3();
     void korfInstances_data();
     void korfInstances();
+    void nearShortestOn5x5_data();
+    void nearShortestOn5x5();
     void randomGrids_data();
     void randomGrids();
     void nearlyHomeGoesStraightBack_data();
@@ -187,8 +320,15 @@ private slots:
     void cancelStopsSearch();
     void cancelStopsWaitForTables();
     void cacheIsCheckedOnLoad();
+    void damagedCacheNeverLies_data();
+    void damagedCacheNeverLies();
+    void staleTemporariesAreRemoved();
+    void farLieIsCaught();
 
 private:
+    // A good 4 x 3 cache file, built once.
+    QString goodCache4x3();
+    QTemporaryDir m_cacheStore;
     std::unique_ptr<Solver> m_solver;
     std::atomic<bool> m_running{false};
 };
@@ -211,6 +351,11 @@ void TestSolver::patternTableMatchesPlainSearch_data() {
     QTest::newRow("4x4 top row") << 4 << 4 << std::vector<int>{1, 2, 3};
     QTest::newRow("4x4 scattered") << 4 << 4 << std::vector<int>{14, 0, 9};
     QTest::newRow("5x3 right column") << 5 << 3 << std::vector<int>{4, 9};
+    // Beyond 16 cells the build keeps the blank's cells per placement instead of naming regions,
+    // and splits each layer between two threads: a corner group that walls off cells, and one
+    // spread over both halves of the first piece's cells.
+    QTest::newRow("5x5 top-right corner") << 5 << 5 << std::vector<int>{3, 4, 9};
+    QTest::newRow("5x5 scattered") << 5 << 5 << std::vector<int>{23, 0, 12};
 }
 
 void TestSolver::patternTableMatchesPlainSearch() {
@@ -287,19 +432,51 @@ void TestSolver::korfInstances() {
     QVERIFY(Solver::replaysHome(position, *steps));
 }
 
+void TestSolver::nearShortestOn5x5_data() {
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("shortest");
+    // Korf and Taylor's 24-puzzles (bench/data/korf_taylor24.txt): blank top-left at home,
+    // turned half a turn onto our goal.
+    QTest::newRow("1") << "17 1 20 9 16 2 22 19 14 5 15 21 0 3 24 23 18 13 12 7 10 8 6 4 11" << 100;
+    QTest::newRow("2") << "14 5 9 2 18 8 23 19 12 17 15 0 10 20 4 6 11 21 1 7 24 3 16 22 13" << 95;
+    QTest::newRow("4") << "18 14 0 9 8 3 7 19 2 15 5 12 1 13 24 23 4 21 10 20 16 22 11 6 17" << 98;
+    QTest::newRow("6") << "16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14" << 96;
+    QTest::newRow("10") << "23 14 0 24 17 9 20 21 2 18 10 13 22 1 3 11 4 16 6 5 7 12 8 15 19"
+                        << 114;
+}
+
+// A loose bound a regression trips (the benchmark measures the mean, about 1.1): the old
+// reduction to 4 x 4 came to 1.38 times the shortest on these, up to 1.66.
+void TestSolver::nearShortestOn5x5() {
+    QFETCH(QString, cells);
+    QFETCH(int, shortest);
+    SolverPosition position = SolverPosition::solved(5, 5);
+    const QStringList tiles = cells.split(' ', Qt::SkipEmptyParts);
+    QCOMPARE(tiles.size(), 25);
+    for (int c = 0; c < 25; ++c)
+        position.pieceAt[24 - c] = 24 - tiles[c].toInt();
+    QVERIFY(position.isSolvable());
+    SolverStatistics statistics;
+    const auto steps = m_solver->solve(position, m_running, &statistics);
+    QVERIFY(steps);
+    QVERIFY(Solver::replaysHome(position, *steps));
+    QVERIFY(!statistics.optimal);
+    QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
+    QVERIFY2(double(steps->size()) <= 1.25 * shortest,
+             qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
+}
+
 void TestSolver::randomGrids_data() {
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
     QTest::addColumn<unsigned>("seed");
-    // Beyond 16 cells: straight lines only (5 x 4, 3 x 10), bent lines only (5 x 5, 8 x 8), and
-    // bent lines whose one side is short before straight lines finish the longer side (10 x 5,
-    // 5 x 10, 7 x 4).
-    const std::pair<int, int> sizes[] = {{3, 3}, {4, 3},  {3, 4},   {5, 3},  {3, 5},  {4, 4},
-                                         {5, 4}, {4, 5},  {5, 5},   {3, 10}, {10, 3}, {6, 7},
-                                         {8, 8}, {9, 10}, {10, 10}, {10, 5}, {5, 10}, {7, 4}};
+    // Every grid shape the game offers: up to 16 cells the optimal search alone; beyond, straight
+    // lines only (5 x 4, 3 x 10), bent lines only (5 x 5, 8 x 8), and bent lines whose one side
+    // is short before straight lines finish the longer side (10 x 5, 5 x 10, 7 x 4).
     unsigned seed = 100;
-    for (const auto &[columns, rows] : sizes)
-        QTest::addRow("%dx%d", columns, rows) << columns << rows << seed++;
+    for (int columns = 3; columns <= 10; ++columns)
+        for (int rows = 3; rows <= 10; ++rows)
+            QTest::addRow("%dx%d", columns, rows) << columns << rows << seed++;
 }
 
 void TestSolver::randomGrids() {
@@ -485,6 +662,139 @@ void TestSolver::cacheIsCheckedOnLoad() {
     const SolverPosition position = scrambled(4, 3, rng);
     const auto steps = cached.solve(position, m_running);
     QVERIFY(steps && Solver::replaysHome(position, *steps));
+}
+
+QString TestSolver::goodCache4x3() {
+    const QString file = m_cacheStore.filePath("solver-tables-4x3.bin");
+    if (!QFile::exists(file))
+        PatternSet::create(4, 3, m_cacheStore.path().toStdString(), m_running);
+    return file;
+}
+
+void TestSolver::damagedCacheNeverLies_data() {
+    QTest::addColumn<Damage>("kind");
+    QTest::addColumn<bool>("replaced"); // whether the file is rebuilt in place
+    QTest::newRow("cut short") << Damage::CutShort << true;
+    QTest::newRow("flipped bytes") << Damage::FlippedBytes << true;
+    QTest::newRow("all 0xFF, sealed") << Damage::AllFF << true;
+    QTest::newRow("all zero, sealed") << Damage::AllZero << true;
+    QTest::newRow("doubled values, sealed") << Damage::Doubled << true;
+    QTest::newRow("home entry bumped, sealed") << Damage::HomeBumped << true;
+    QTest::newRow("random values, sealed") << Damage::RandomValues << true;
+    QTest::newRow("old version") << Damage::OldVersion << true;
+    QTest::newRow("FIFO") << Damage::Fifo << true;
+    QTest::newRow("folder") << Damage::Folder << false;
+}
+
+// Whatever stands on the cache's name, the next answers are shortest, they come (no search
+// runs on), and the solver's end does not wait on the file.
+void TestSolver::damagedCacheNeverLies() {
+    QFETCH(Damage, kind);
+    QFETCH(bool, replaced);
+    const QString good = goodCache4x3();
+    QVERIFY(QFile::exists(good));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("solver-tables-4x3.bin");
+    QVERIFY(QFile::copy(good, file));
+    QVERIFY(damage(file, kind));
+
+    // Shortest lengths from tables built afresh.
+    std::mt19937 rng(21);
+    std::vector<SolverPosition> positions;
+    std::vector<std::size_t> shortest;
+    for (int i = 0; i < 4; ++i) {
+        positions.push_back(scrambled(4, 3, rng));
+        const auto steps = m_solver->solve(positions.back(), m_running);
+        QVERIFY(steps);
+        shortest.push_back(steps->size());
+    }
+
+    // On a worker, so a search that ran on would show as a time-out here, not a hung test.
+    auto run = std::async(std::launch::async, [&] {
+        Solver solver(folder.path().toStdString());
+        std::vector<std::optional<std::vector<int>>> answers;
+        for (const SolverPosition &position : positions)
+            answers.push_back(solver.solve(position, m_running));
+        return answers;
+    });
+    QCOMPARE(run.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    const auto answers = run.get();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        QVERIFY(answers[i]);
+        QVERIFY(Solver::replaysHome(positions[i], *answers[i]));
+        QCOMPARE(answers[i]->size(), shortest[i]);
+    }
+
+    const QFileInfo after(file);
+    if (replaced) {
+        // Rebuilt and rewritten: the next start reads it back.
+        QVERIFY(after.isFile());
+        const auto reread = PatternSet::create(4, 3, folder.path().toStdString(), m_running);
+        QVERIFY(reread && reread->loadedFromCache());
+    } else {
+        QVERIFY(after.isDir()); // not ours to remove
+    }
+    // No temporary left behind.
+    QCOMPARE(QDir(folder.path()).entryList({"*.tmp*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Temporaries of writers that are gone are removed; those of the running process and other
+// files are left alone.
+void TestSolver::staleTemporariesAreRemoved() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // A process id that cannot be running: above the kernel's largest.
+    const QStringList stale = {"solver-tables-4x4.bin.tmp-4194400-123",
+                               "solver-tables-3x3.bin.tmp-4194401-9"};
+    const QString mine = QStringLiteral("solver-tables-4x4.bin.tmp-%1-5")
+                             .arg(QCoreApplication::applicationPid());
+    const QStringList kept = {mine, "solver-tables-4x4.bin", "notes.txt",
+                              "solver-tables-4x4.bin.tmp123456"}; // older naming, still fresh
+    for (const QString &name : stale + kept) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    PatternSet::removeStaleTemporaries(folder.path().toStdString());
+    QStringList left = QDir(folder.path()).entryList(QDir::Files);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+// A lie far from home that keeps every entry's parity, its Manhattan bound and the few moves
+// round home (every entry from 12 on raised by two): the load's sample of neighbours catches it,
+// the tables are rebuilt and the answers stay shortest.
+void TestSolver::farLieIsCaught() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("solver-tables-4x3.bin");
+    QVERIFY(QFile::copy(goodCache4x3(), file));
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    CacheImage image{in.readAll(), {}};
+    in.close();
+    QVERIFY(image.parse());
+    image.eachEntry([](std::uint8_t v) { return v >= 12 && v < 90 ? std::uint8_t(v + 2) : v; });
+    image.seal();
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(image.bytes), image.bytes.size());
+    out.close();
+
+    std::mt19937 rng(31);
+    const SolverPosition position = scrambled(4, 3, rng);
+    const auto expected = m_solver->solve(position, m_running);
+    QVERIFY(expected);
+    Solver solver(folder.path().toStdString());
+    const auto steps = solver.solve(position, m_running);
+    QVERIFY(steps && Solver::replaysHome(position, *steps));
+    QCOMPARE(steps->size(), expected->size());
+    QVERIFY(solver.isPrepared(4, 3));
+    const auto reread = PatternSet::create(4, 3, folder.path().toStdString(), m_running);
+    QVERIFY(reread && reread->loadedFromCache());
 }
 
 QTEST_GUILESS_MAIN(TestSolver)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "GridGeometry.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class PatternSet;
+
+namespace solverdetail {
+
+// Short, not always shortest, ways over the additive tables of a grid too large for the
+// optimal search in the time a hint may take (5 x 5). A beam search: from each layer of boards
+// one step from the last, the boards seen two steps before and twice in this layer are dropped,
+// and only the width boards with the smallest estimate (the larger of the tables' sums for the
+// board and for its mirror image about the main diagonal) go on. The first board home ends it.
+// Its cost is width times the answer's length; a wider beam finds shorter ways.
+class BeamSearch {
+public:
+    BeamSearch(const PatternSet &set, const std::atomic<bool> &cancel, int width);
+
+    // Cells of the grid; nothing when cancelled or when no way home came within maxLength
+    // steps (a beam may lose its way only with tables that lie).
+    std::optional<std::vector<int>> run(const std::vector<int> &pieceAt, int maxLength);
+    // Boards looked at.
+    std::int64_t nodes() const { return m_nodes; }
+
+private:
+    static constexpr int MaxCells = 25;
+    static constexpr int MaxGroups = 8;
+    struct Board {
+        std::uint8_t at[MaxCells];    // piece on each cell
+        std::uint8_t where[MaxCells]; // cell of each piece
+        std::uint8_t h[MaxGroups];
+        std::uint8_t mirrorH[MaxGroups];
+        std::uint64_t key;
+        std::uint8_t blank;
+        std::uint16_t estimate;
+    };
+    // Where a board of the beam came from: its parent in the layer before and the cell stepped.
+    struct Origin {
+        std::int32_t parent;
+        std::uint8_t cell;
+    };
+    int groupTable(const Board &board, int group, bool mirrored) const;
+
+    const PatternSet &m_set;
+    const std::atomic<bool> &m_cancel;
+    int m_width;
+    std::int64_t m_nodes = 0;
+    int m_cells = 0;
+    int m_groups = 0;
+    bool m_mirror = false;
+    int m_groupOf[MaxCells] = {};
+    int m_mirrorCell[MaxCells] = {};
+    std::vector<grid::Neighbours> m_neighbours;
+    std::vector<std::uint64_t> m_zobrist; // by piece, then cell
+};
+
+} // namespace solverdetail
