@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -59,7 +60,7 @@ QString reasonLine(const PictureError &error, const QString &fileName) {
                                   "and the game opens at most %4.")
             .arg(size.width())
             .arg(size.height())
-            .arg(QString::number(double(size.width()) * size.height() / 1e6, 'f', 1))
+            .arg(QLocale().toString(double(size.width()) * size.height() / 1e6, 'f', 1))
             .arg(maxPicturePixels / 1'000'000);
     }
     case Reason::TooSmall:
