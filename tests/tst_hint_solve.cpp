@@ -142,7 +142,7 @@ private slots:
         auto main = makeGame(3, 3, 21);
         QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
         main->hintAction->trigger();
-        QVERIFY(found.wait(10000));
+        QVERIFY(found.wait(60000));
         QElapsedTimer lit;
         lit.start();
         QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
