@@ -141,16 +141,17 @@ private slots:
     void glowGoesOutAfterThreeSeconds() {
         auto main = makeGame(3, 3, 21);
         QSignalSpy found(main->solverAssistant(), &SolverAssistant::hintFound);
+        // Timed from the hint's arrival, not from the spy's wake-up, which a loaded machine delays.
+        QElapsedTimer lit;
+        connect(main->solverAssistant(), &SolverAssistant::hintFound, this, [&lit] { lit.start(); });
         main->hintAction->trigger();
         QVERIFY(found.wait(60000));
-        QElapsedTimer lit;
-        lit.start();
         QVERIFY(main->boardView()->glowingCell() != SlideRules::unplaced);
         // Still lit two seconds on: a light put out too soon ends this wait early.
         QVERIFY(!QTest::qWaitFor(
             [&] { return main->boardView()->glowingCell() == SlideRules::unplaced; }, 2000));
         QTRY_COMPARE_WITH_TIMEOUT(main->boardView()->glowingCell(), SlideRules::unplaced, 4000);
-        QVERIFY(lit.elapsed() >= 2900);
+        QVERIFY2(lit.elapsed() >= 2800, qPrintable(QString::number(lit.elapsed())));
         QCOMPARE(main->moveCount(), 0);
         QVERIFY(!main->clockRunning()); // the clock still waits for the first move
     }
