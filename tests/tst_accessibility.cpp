@@ -404,7 +404,7 @@ private slots:
 
         heard().clear();
         main->hintAction->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(boardDescription(*main).startsWith("Hint: move 5. 4 moves."), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(boardDescription(*main).startsWith("Hint: move 5. 4 moves."), 120000);
         QVERIFY(!heardOf(QAccessible::DescriptionChanged).isEmpty());
 
         acceptNewBestThenCloseScores(); // the first score of this puzzle

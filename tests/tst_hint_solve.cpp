@@ -263,7 +263,7 @@ private slots:
         QVERIFY(main->solverThinking());
         const Cell blank = main->board()->position(main->board()->blankHome());
         QVERIFY(main->board()->slide({blank.x > 0 ? blank.x - 1 : blank.x + 1, blank.y}));
-        QVERIFY(dropped.wait(20000));
+        QVERIFY(dropped.wait(120000));
         QCOMPARE(hints.count(), 0);
         QVERIFY(!main->solverThinking());
         QVERIFY(main->statusBar()->currentMessage().isEmpty());

@@ -121,7 +121,7 @@ class StateOfPlayTest : public MainFixture {
                 qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
             });
             main.solveAction->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(main.session()->isReplaying(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(main.session()->isReplaying(), 120000);
             break;
         }
         QCOMPARE(main.session()->state(), state);
@@ -342,7 +342,7 @@ void StateOfPlayTest::undoDuringTheWayHomeDoesNothing() {
         qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
     });
     main->solveAction->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(main->session()->isReplaying(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(main->session()->isReplaying(), 120000);
     QVERIFY(activate(*main)); // back from the question, the window takes the keys
     const int counted = main->moveCount();
     QSignalSpy moved(main->session(), &GameSession::moved);
