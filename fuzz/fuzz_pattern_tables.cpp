@@ -24,15 +24,6 @@ namespace {
 
 const std::atomic<bool> running{false};
 
-std::uint64_t checksum(const char *data, std::size_t size) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= std::uint8_t(data[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 std::uint32_t little32(const std::uint8_t *p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
@@ -94,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if ((flags & 2) && bytes.size() >= 8) {
         const std::size_t body = std::size_t(bytes.size()) - 8;
-        const std::uint64_t sum = checksum(bytes.constData(), body);
+        const std::uint64_t sum = PatternSet::cacheChecksum(bytes.constData(), std::size_t(body));
         std::memcpy(bytes.data() + body, &sum, sizeof sum);
     }
 

@@ -87,15 +87,6 @@ private:
     int m_mostRegions[33] = {};
 };
 
-// FNV-1a, 64 bits: enough to tell a torn or damaged cache file from a good one.
-std::uint64_t checksum(const char *data, std::size_t size) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= std::uint8_t(data[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // The file's kind, then the version of the way its tables are made: a program that builds its
 // tables otherwise (another search, another meaning of an entry) bumps it, and older files are
@@ -781,7 +772,7 @@ bool PatternSet::load(const std::string &path) {
     const std::size_t bodySize = data.size() - sizeof(std::uint64_t);
     std::uint64_t stored = 0;
     std::memcpy(&stored, data.data() + bodySize, sizeof stored);
-    if (stored != checksum(data.data(), bodySize) ||
+    if (stored != PatternSet::cacheChecksum(data.data(), bodySize) ||
         std::memcmp(data.data(), CacheMagic, sizeof CacheMagic) != 0)
         return false;
     data.resize(bodySize);
@@ -830,7 +821,7 @@ void PatternSet::save(const std::string &path) const {
         put(data, std::uint64_t(db.size()));
         data.append(reinterpret_cast<const char *>(db.table()), db.size());
     }
-    put(data, checksum(data.data(), data.size()));
+    put(data, PatternSet::cacheChecksum(data.data(), data.size()));
     // Written aside then renamed, so a reader never sees half a file; a cache that cannot be
     // written only costs a rebuild next time.
     std::error_code error;
@@ -850,4 +841,14 @@ void PatternSet::save(const std::string &path) const {
     }
     if (!saved)
         std::filesystem::remove(temporary, error); // a full disk leaves no torn file behind
+}
+
+// FNV-1a, 64 bits: enough to tell a torn or damaged cache file from a good one.
+std::uint64_t PatternSet::cacheChecksum(const char *data, std::size_t size) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= std::uint8_t(data[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
 }

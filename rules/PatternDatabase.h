@@ -114,6 +114,9 @@ public:
     create(int columns, int rows, const std::string &cacheFolder, const std::atomic<bool> &cancel);
 
     // The cache file of a grid shape in cacheFolder.
+    // The checksum the cache file ends with (FNV-1a, 64 bits) over the bytes before it; tests and
+    // the fuzz harness reseal damaged files with it.
+    static std::uint64_t cacheChecksum(const char *data, std::size_t size);
     static std::string cachePath(const std::string &cacheFolder, int columns, int rows);
     // Removes the cache file of a grid shape (a table that gave a wrong answer), when it is a
     // regular file.

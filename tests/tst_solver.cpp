@@ -171,14 +171,6 @@ struct CacheImage {
     QByteArray bytes;
     std::vector<std::pair<qsizetype, qsizetype>> tables; // offset and size of each table
 
-    static std::uint64_t checksum(const char *data, qsizetype size) {
-        std::uint64_t h = 1469598103934665603ull;
-        for (qsizetype i = 0; i < size; ++i) {
-            h ^= std::uint8_t(data[i]);
-            h *= 1099511628211ull;
-        }
-        return h;
-    }
     template <typename T> T read(qsizetype at) const {
         T value;
         std::memcpy(&value, bytes.constData() + at, sizeof value);
@@ -204,7 +196,7 @@ struct CacheImage {
     // A checksum that fits the bytes as they now are.
     void seal() {
         const qsizetype body = bytes.size() - 8;
-        const std::uint64_t sum = checksum(bytes.constData(), body);
+        const std::uint64_t sum = PatternSet::cacheChecksum(bytes.constData(), std::size_t(body));
         std::memcpy(bytes.data() + body, &sum, sizeof sum);
     }
     template <typename F> void eachEntry(F change) {
