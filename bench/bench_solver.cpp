@@ -194,10 +194,10 @@ void benchRandom(int columns, int rows, int count) {
         board.scramble(rng);
         const SolverPosition position = fromRules(board);
         const auto start = Clock::now();
-        const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto hint = solver.hint(position, cancel);
         const double seconds = secondsSince(start);
-        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         totalHintCpu += cpu;
         worstHintCpu = std::max(worstHintCpu, cpu);
         totalHint += seconds;
@@ -233,7 +233,7 @@ void benchRandom(int columns, int rows, int count) {
     std::printf("  row by row:   mean %.1f single steps, %.1f clicks; failures %d\n",
                 plainSteps / std::max(plainSolved, 1), plainClicks / std::max(plainSolved, 1),
                 plainFailures);
-    std::printf("  first hint:   mean %.1f ms, worst %.1f ms (processor time: mean %.1f ms, worst "
+    std::printf("  first hint:   mean %.1f ms, worst %.1f ms (processor time, all threads: mean %.1f ms, worst "
                 "%.1f ms)\n",
                 totalHint / count * 1000, worstHint * 1000, totalHintCpu / count * 1000,
                 worstHintCpu * 1000);
@@ -276,16 +276,16 @@ void benchKnown5x5(const std::string &path) {
                 secondsSince(buildStart), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - buildCpuStart,
                 statusKb("VmHWM") / 1024.0);
     std::printf("\n5 x 5 against known shortest lengths (%s):\n", path.c_str());
-    std::printf("  #  shortest  found  ratio  nodes     time (s)  processor (s)\n");
+    std::printf("  #  shortest  found  ratio  nodes     time (s)  processor, all threads (s)\n");
     double ratios = 0, worstRatio = 0, lengths = 0, shortest = 0, worstSeconds = 0, worstCpu = 0;
     int failures = 0;
     for (const Instance &instance : instances) {
         const auto start = Clock::now();
-        const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         SolverStatistics stats;
         const auto steps = solver.solve(instance.position, cancel, &stats);
         const double seconds = secondsSince(start);
-        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
         if (!steps || !Solver::replaysHome(instance.position, *steps)) {
             ++failures;
             std::printf("%3d  %8d  none\n", instance.number, instance.optimum);
@@ -304,7 +304,7 @@ void benchKnown5x5(const std::string &path) {
     }
     const int solved = int(instances.size()) - failures;
     std::printf("mean length %.1f against %.1f shortest: mean ratio %.3f, worst %.3f; slowest "
-                "answer %.3f s (%.3f s of processor time); failures %d\n",
+                "answer %.3f s (%.3f s of processor time, all threads); failures %d\n",
                 lengths / std::max(solved, 1), shortest / std::max(solved, 1),
                 ratios / std::max(solved, 1), worstRatio, worstSeconds, worstCpu, failures);
 }

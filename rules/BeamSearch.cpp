@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <random>
+#include <system_error>
+#include <thread>
 
 namespace solverdetail {
 
@@ -31,7 +34,7 @@ BeamSearch::BeamSearch(const PatternSet &set, const std::atomic<bool> &cancel, i
         key = rng();
 }
 
-int BeamSearch::groupTable(const Board &board, int group, bool mirrored) const {
+std::uint32_t BeamSearch::groupRank(const Board &board, int group, bool mirrored) const {
     const PatternDatabase &db = m_set.databases()[group];
     std::uint8_t cellOf[MaxCells];
     const std::vector<int> &tiles = db.tiles();
@@ -41,7 +44,134 @@ int BeamSearch::groupTable(const Board &board, int group, bool mirrored) const {
         cellOf[s] = mirrored ? std::uint8_t(m_mirrorCell[board.where[m_mirrorCell[tile]]])
                              : board.where[tile];
     }
-    return db.distance(db.rank(cellOf));
+    return db.rank(cellOf);
+}
+
+int BeamSearch::groupTable(const Board &board, int group, bool mirrored) const {
+    return m_set.databases()[group].distance(groupRank(board, group, mirrored));
+}
+
+namespace {
+
+// Checks whether key is in an open table and adds it when not; true when it was there.
+bool seenBefore(std::vector<std::uint64_t> &seen, std::uint64_t key) {
+    const std::size_t mask = seen.size() - 1;
+    std::size_t slot = std::size_t(key) & mask;
+    // A board whose key is 0 is only ever kept once more.
+    while (seen[slot]) {
+        if (seen[slot] == key)
+            return true;
+        slot = (slot + 1) & mask;
+    }
+    seen[slot] = key;
+    return false;
+}
+
+bool inTable(const std::vector<std::uint64_t> &seen, std::uint64_t key) {
+    const std::size_t mask = seen.size() - 1;
+    for (std::size_t slot = std::size_t(key) & mask; seen[slot]; slot = (slot + 1) & mask)
+        if (seen[slot] == key)
+            return true;
+    return false;
+}
+
+// Layers at least this wide are grown on two threads: below it, starting a thread costs more
+// than it saves.
+constexpr int TwoThreadsFrom = 1500;
+// How many boards behind its look-ups are read: the table entries of the boards in between are
+// being fetched from memory meanwhile, which is most of a board's cost.
+constexpr int LookAhead = 16;
+
+} // namespace
+
+void BeamSearch::grow(const std::vector<Board> &layer, int first, int last,
+                      const std::vector<std::uint64_t> &before, Grown &grown) const {
+    grown.boards.clear();
+    grown.origins.clear();
+    grown.nodes = 0;
+    grown.seen.assign(std::bit_ceil(std::size_t(last - first) * 8 + 16), 0);
+    const int blankPiece = m_cells - 1;
+    // Each new board's one or two look-ups: the group of the piece moved and, in the mirror
+    // image, the group of its mirror.
+    struct Lookup {
+        const std::uint8_t *table;
+        const std::uint8_t *mirrorTable;
+        std::uint32_t rank;
+        std::uint32_t mirrorRank;
+        std::int8_t group;
+        std::int8_t mirrorGroup;
+    };
+    std::vector<Lookup> lookups;
+    lookups.reserve(std::size_t(last - first) * 3);
+    const auto finish = [&](std::size_t k) {
+        Board &child = grown.boards[k];
+        const Lookup &look = lookups[k];
+        child.h[look.group] = look.table[look.rank];
+        if (look.mirrorGroup >= 0)
+            child.mirrorH[look.mirrorGroup] = look.mirrorTable[look.mirrorRank];
+        int sum = 0, mirrorSum = 0;
+        for (int g = 0; g < m_groups; ++g) {
+            sum += child.h[g];
+            mirrorSum += child.mirrorH[g];
+        }
+        child.estimate = std::uint16_t(std::max(sum, mirrorSum));
+        child.second = std::uint16_t(std::min(sum, mirrorSum));
+    };
+    const auto childKey = [&](const Board &board, int cell) {
+        const int piece = board.at[cell], blank = board.blank;
+        return board.key ^ m_zobrist[std::size_t(piece * m_cells + cell)] ^
+               m_zobrist[std::size_t(piece * m_cells + blank)] ^
+               m_zobrist[std::size_t(blankPiece * m_cells + blank)] ^
+               m_zobrist[std::size_t(blankPiece * m_cells + cell)];
+    };
+    const std::size_t beforeMask = before.size() - 1, seenMask = grown.seen.size() - 1;
+    for (int i = first; i < last; ++i) {
+        // The key tables' slots of a board a few ahead are fetched meanwhile.
+        if (i + LookAhead / 4 < last) {
+            const Board &ahead = layer[std::size_t(i + LookAhead / 4)];
+            for (const int *to = m_neighbours[ahead.blank].data(); *to >= 0; ++to) {
+                const std::uint64_t key = childKey(ahead, *to);
+                __builtin_prefetch(&before[std::size_t(key) & beforeMask]);
+                __builtin_prefetch(&grown.seen[std::size_t(key) & seenMask]);
+            }
+        }
+        const Board &board = layer[std::size_t(i)];
+        const int blank = board.blank;
+        for (const int *to = m_neighbours[std::size_t(blank)].data(); *to >= 0; ++to) {
+            const int cell = *to;
+            const int piece = board.at[cell];
+            const std::uint64_t key = childKey(board, cell);
+            ++grown.nodes;
+            if (inTable(before, key) || seenBefore(grown.seen, key))
+                continue;
+            Board &child = grown.boards.emplace_back(board);
+            child.key = key;
+            child.at[blank] = std::uint8_t(piece);
+            child.at[cell] = std::uint8_t(blankPiece);
+            child.where[piece] = std::uint8_t(blank);
+            child.where[blankPiece] = std::uint8_t(cell);
+            child.blank = std::uint8_t(cell);
+            grown.origins.push_back({i, std::uint8_t(cell)});
+            Lookup look{};
+            look.group = std::int8_t(m_groupOf[piece]);
+            look.table = m_set.databases()[look.group].table();
+            look.rank = groupRank(child, look.group, false);
+            __builtin_prefetch(look.table + look.rank);
+            look.mirrorGroup = -1;
+            if (m_mirror) {
+                look.mirrorGroup = std::int8_t(m_groupOf[m_mirrorCell[piece]]);
+                look.mirrorTable = m_set.databases()[look.mirrorGroup].table();
+                look.mirrorRank = groupRank(child, look.mirrorGroup, true);
+                __builtin_prefetch(look.mirrorTable + look.mirrorRank);
+            }
+            lookups.push_back(look);
+            if (lookups.size() > std::size_t(LookAhead))
+                finish(lookups.size() - 1 - LookAhead);
+        }
+    }
+    for (std::size_t k = lookups.size() > std::size_t(LookAhead) ? lookups.size() - LookAhead : 0;
+         k < lookups.size(); ++k)
+        finish(k);
 }
 
 std::optional<std::vector<int>> BeamSearch::run(const std::vector<int> &pieceAt, int maxLength) {
@@ -65,110 +195,99 @@ std::optional<std::vector<int>> BeamSearch::run(const std::vector<int> &pieceAt,
     if (root.estimate == 0)
         return std::vector<int>{};
 
-    const int blankPiece = m_cells - 1;
     std::vector<Board> layer{root};
-    std::vector<Board> next;
     std::vector<std::vector<Origin>> origins;
     std::vector<int> order;
     // Keys of the layer two steps back (a board one step back is never met again: each step
-    // moves the blank to a cell of the other colour), sorted, and an open table for this one's.
-    std::vector<std::uint64_t> before;
-    std::vector<std::uint64_t> seen;
+    // moves the blank to a cell of the other colour), as an open table.
+    std::vector<std::uint64_t> before(1, 0);
+    Grown halves[2];
     for (int depth = 1; depth <= maxLength; ++depth) {
         if (m_cancel.load(std::memory_order_relaxed))
             return std::nullopt;
-        next.clear();
-        seen.assign(std::bit_ceil(layer.size() * 8 + 16), 0);
-        const std::size_t mask = seen.size() - 1;
-        std::vector<Origin> cameFrom;
-        int home = -1;
-        for (int i = 0; i < int(layer.size()) && home < 0; ++i) {
-            const Board &board = layer[std::size_t(i)];
-            const int blank = board.blank;
-            for (const int *to = m_neighbours[std::size_t(blank)].data(); *to >= 0; ++to) {
-                const int cell = *to;
-                const int piece = board.at[cell];
-                const std::uint64_t key = board.key ^ m_zobrist[std::size_t(piece * m_cells + cell)] ^
-                                          m_zobrist[std::size_t(piece * m_cells + blank)] ^
-                                          m_zobrist[std::size_t(blankPiece * m_cells + blank)] ^
-                                          m_zobrist[std::size_t(blankPiece * m_cells + cell)];
-                ++m_nodes;
-                if (std::binary_search(before.begin(), before.end(), key))
-                    continue;
-                std::size_t slot = std::size_t(key) & mask;
-                bool twice = false;
-                // Key 0 marks an empty slot; a board whose key is 0 is only ever kept once more.
-                while (seen[slot]) {
-                    if (seen[slot] == key) {
-                        twice = true;
-                        break;
+        const int size = int(layer.size());
+        bool split = size >= TwoThreadsFrom;
+        if (split) {
+            // Whatever the other thread throws comes back here, once both halves are done.
+            std::exception_ptr failure;
+            std::jthread other;
+            try {
+                other = std::jthread([&]() noexcept {
+                    try {
+                        grow(layer, size / 2, size, before, halves[1]);
+                    } catch (...) {
+                        failure = std::current_exception();
                     }
-                    slot = (slot + 1) & mask;
-                }
-                if (twice)
-                    continue;
-                seen[slot] = key;
-                Board child = board;
-                child.key = key;
-                child.at[blank] = std::uint8_t(piece);
-                child.at[cell] = std::uint8_t(blankPiece);
-                child.where[piece] = std::uint8_t(blank);
-                child.where[blankPiece] = std::uint8_t(cell);
-                child.blank = std::uint8_t(cell);
-                const int g = m_groupOf[piece];
-                child.h[g] = std::uint8_t(groupTable(child, g, false));
-                if (m_mirror) {
-                    const int mg = m_groupOf[m_mirrorCell[piece]];
-                    child.mirrorH[mg] = std::uint8_t(groupTable(child, mg, true));
-                }
-                sum = mirrorSum = 0;
-                for (int k = 0; k < m_groups; ++k) {
-                    sum += child.h[k];
-                    mirrorSum += child.mirrorH[k];
-                }
-                child.estimate = std::uint16_t(std::max(sum, mirrorSum));
-                next.push_back(child);
-                cameFrom.push_back({i, std::uint8_t(cell)});
-                if (child.estimate == 0) {
-                    home = int(next.size()) - 1;
-                    break;
-                }
+                });
+            } catch (const std::system_error &) {
+                split = false; // no thread to be had: this one does it all
+            }
+            if (split) {
+                grow(layer, 0, size / 2, before, halves[0]);
+                other.join();
+                if (failure)
+                    std::rethrow_exception(failure);
             }
         }
-        if (home >= 0) {
-            origins.push_back(std::move(cameFrom));
+        if (!split) {
+            grow(layer, 0, size, before, halves[0]);
+            halves[1].boards.clear();
+            halves[1].origins.clear();
+            halves[1].nodes = 0;
+        }
+        // The first half's boards first, then those of the second the first did not make; a
+        // board is named by its index in the first half, or past that, in the second.
+        const int firstCount = int(halves[0].boards.size());
+        m_nodes += halves[0].nodes + halves[1].nodes;
+        order.clear();
+        for (int k = 0; k < firstCount; ++k)
+            order.push_back(k);
+        for (int k = 0; k < int(halves[1].boards.size()); ++k)
+            if (!split || !inTable(halves[0].seen, halves[1].boards[std::size_t(k)].key))
+                order.push_back(firstCount + k);
+        const auto boardAt = [&](int k) -> const Board & {
+            return k < firstCount ? halves[0].boards[std::size_t(k)]
+                                  : halves[1].boards[std::size_t(k - firstCount)];
+        };
+        const auto originAt = [&](int k) -> const Origin & {
+            return k < firstCount ? halves[0].origins[std::size_t(k)]
+                                  : halves[1].origins[std::size_t(k - firstCount)];
+        };
+        const auto home = std::find_if(order.begin(), order.end(),
+                                       [&](int k) { return boardAt(k).estimate == 0; });
+        if (home != order.end()) {
             std::vector<int> steps(std::size_t(depth), 0);
-            for (int d = depth - 1, at = home; d >= 0; --d) {
+            steps[std::size_t(depth - 1)] = originAt(*home).cell;
+            for (int d = depth - 2, at = originAt(*home).parent; d >= 0; --d) {
                 const Origin &origin = origins[std::size_t(d)][std::size_t(at)];
                 steps[std::size_t(d)] = origin.cell;
                 at = origin.parent;
             }
             return steps;
         }
-        if (next.empty())
+        if (order.empty())
             return std::nullopt;
-        // The width best by estimate, ties by key so the choice does not depend on the order.
-        order.resize(next.size());
-        for (std::size_t k = 0; k < order.size(); ++k)
-            order[k] = int(k);
+        // The width best by estimate; between boards as far by it, the one the other image
+        // finds nearer, then by key, so the choice does not depend on the order.
         const auto better = [&](int a, int b) {
-            const Board &x = next[std::size_t(a)], &y = next[std::size_t(b)];
-            return x.estimate != y.estimate ? x.estimate < y.estimate : x.key < y.key;
+            const Board &x = boardAt(a), &y = boardAt(b);
+            if (x.estimate != y.estimate)
+                return x.estimate < y.estimate;
+            return x.second != y.second ? x.second < y.second : x.key < y.key;
         };
         if (int(order.size()) > m_width) {
             std::nth_element(order.begin(), order.begin() + m_width, order.end(), better);
             order.resize(std::size_t(m_width));
         }
-        before.clear();
+        before.assign(std::bit_ceil(layer.size() * 2 + 16), 0);
         for (const Board &board : layer)
-            before.push_back(board.key);
-        std::sort(before.begin(), before.end());
+            seenBefore(before, board.key);
         std::vector<Origin> kept;
         kept.reserve(order.size());
         layer.clear();
         for (const int k : order) {
-            layer.push_back(next[std::size_t(k)]);
-            kept.push_back(cameFrom[std::size_t(k)]);
+            layer.push_back(boardAt(k));
+            kept.push_back(originAt(k));
         }
         origins.push_back(std::move(kept));
     }

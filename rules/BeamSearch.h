@@ -15,8 +15,10 @@ namespace solverdetail {
 // optimal search in the time a hint may take (5 x 5). A beam search: from each layer of boards
 // one step from the last, the boards seen two steps before and twice in this layer are dropped,
 // and only the width boards with the smallest estimate (the larger of the tables' sums for the
-// board and for its mirror image about the main diagonal) go on. The first board home ends it.
-// Its cost is width times the answer's length; a wider beam finds shorter ways.
+// board and for its mirror image about the main diagonal; between equals, the smaller sum) go on.
+// The first board home ends it.
+// Its cost is width times the answer's length; a wider beam finds shorter ways. A wide layer is
+// grown on two threads, each taking half of it, and the answer does not depend on that.
 class BeamSearch {
 public:
     BeamSearch(const PatternSet &set, const std::atomic<bool> &cancel, int width);
@@ -37,14 +39,27 @@ private:
         std::uint8_t mirrorH[MaxGroups];
         std::uint64_t key;
         std::uint8_t blank;
-        std::uint16_t estimate;
+        std::uint16_t estimate; // the larger of the two sums
+        std::uint16_t second;   // and the smaller
     };
     // Where a board of the beam came from: its parent in the layer before and the cell stepped.
     struct Origin {
         std::int32_t parent;
         std::uint8_t cell;
     };
+    // The boards one step from a part of a layer, each once, with where they came from.
+    struct Grown {
+        std::vector<Board> boards;
+        std::vector<Origin> origins;
+        std::vector<std::uint64_t> seen; // open table of their keys; 0 marks an empty slot
+        std::int64_t nodes = 0;
+    };
     int groupTable(const Board &board, int group, bool mirrored) const;
+    std::uint32_t groupRank(const Board &board, int group, bool mirrored) const;
+    // Grows layer[first, last) into grown, leaving out the boards whose keys are in before (an
+    // open table).
+    void grow(const std::vector<Board> &layer, int first, int last,
+              const std::vector<std::uint64_t> &before, Grown &grown) const;
 
     const PatternSet &m_set;
     const std::atomic<bool> &m_cancel;

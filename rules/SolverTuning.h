@@ -55,7 +55,9 @@ struct SolverTuning {
     bool wideFinish = true;
     // Boards the beam keeps at each step on a 5 x 5 game, and on the last 5 x 5 region of a
     // larger grid; the beam gives up past wideLongest steps (then the region is reduced further).
-    int wideWidth = 6000;
+    // On 5 x 5 a wider beam still finds shorter ways (about 1.10 x the shortest at 6,000 boards,
+    // 1.085 x at 16,000); 16,000 is what two cores do in about half a second.
+    int wideWidth = 16000;
     int wideRegionWidth = 500;
     int wideLongest = 600;
 
