@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -42,6 +46,12 @@ struct Partial {
     Work work;
     std::uint32_t filled = 0;
     int score = 0;
+};
+
+// The searches of this thread, and those of the second thread once it has been needed.
+struct ToolPair {
+    Tools &first;
+    std::unique_ptr<Tools> second;
 };
 
 // The stretches of holes along the line, as index pairs [first, last].
@@ -239,7 +249,48 @@ void prune(std::vector<Partial> &boards, const StageLine &line) {
 // Runs one stage on every board of the beam; false when cancelled or no board could finish it.
 // Boards are grown in turn by the holes they have left, so the beam always compares boards with
 // as many pieces placed.
-bool runStage(std::vector<Partial> &beam, const StageLine &line, Tools &tools,
+// Grows every board of boards into children, in their order. The second half of the boards
+// grows on another thread with its own searches when there is one to be had; the children come
+// out in the same order either way, so the answer does not depend on it.
+void growAll(const std::vector<Partial> &boards, const StageLine &line, ToolPair &tools,
+             std::vector<Partial> &children) {
+    const std::size_t half = boards.size() / 2;
+    std::vector<Partial> later;
+    bool split = half > 0;
+    if (split) {
+        std::exception_ptr failure;
+        std::jthread other;
+        try {
+            if (!tools.second)
+                tools.second = std::make_unique<Tools>(Tools{
+                    Searcher(boards.front().work.columns, boards.front().work.rows), PairSearch()});
+            other = std::jthread([&]() noexcept {
+                try {
+                    for (std::size_t k = half; k < boards.size(); ++k)
+                        growPartial(boards[k], line, *tools.second, later);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            split = false; // no thread to be had: this one grows them all
+        }
+        if (split) {
+            for (std::size_t k = 0; k < half; ++k)
+                growPartial(boards[k], line, tools.first, children);
+            other.join();
+            if (failure)
+                std::rethrow_exception(failure);
+            for (Partial &child : later)
+                children.push_back(std::move(child));
+            return;
+        }
+    }
+    for (const Partial &partial : boards)
+        growPartial(partial, line, tools.first, children);
+}
+
+bool runStage(std::vector<Partial> &beam, const StageLine &line, ToolPair &tools,
               const std::atomic<bool> &cancel) {
     const int length = int(line.cells.size());
     std::vector<std::vector<Partial>> byHoles(std::size_t(length) + 1);
@@ -254,8 +305,7 @@ bool runStage(std::vector<Partial> &beam, const StageLine &line, Tools &tools,
             return false;
         prune(byHoles[holes], line);
         std::vector<Partial> children;
-        for (const Partial &partial : byHoles[holes])
-            growPartial(partial, line, tools, children);
+        growAll(byHoles[holes], line, tools, children);
         byHoles[holes].clear();
         for (Partial &child : children)
             byHoles[std::size_t(length - std::popcount(child.filled))].push_back(std::move(child));
@@ -271,13 +321,14 @@ bool runStage(std::vector<Partial> &beam, const StageLine &line, Tools &tools,
 
 bool reduceByStages(Work &work, Region &region, int lastColumns, int lastRows, Tools &tools,
                     const std::atomic<bool> &cancel) {
+    ToolPair both{tools, nullptr};
     std::vector<Partial> beam{{work, 0, 0}};
     while (true) {
         const bool row = work.rows - region.top > lastRows;
         const bool column = work.columns - region.left > lastColumns;
         if (!row && !column)
             break;
-        if (!runStage(beam, stageLine(beam.front().work, region, row, column), tools, cancel))
+        if (!runStage(beam, stageLine(beam.front().work, region, row, column), both, cancel))
             return false;
         region.top += row;
         region.left += column;

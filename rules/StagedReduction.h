@@ -17,7 +17,7 @@ struct Tools {
 // or both at once as one bent line. The line fills from both ends (and its bend), one piece or
 // two neighbouring ones at a time, and each stretch of holes closes with its last two filled
 // together, anywhere along the line. A beam keeps the few best boards after each placement, so
-// the order of the pieces is chosen by what it costs.
+// the order of the pieces is chosen by what it costs; its boards grow on two threads.
 //
 // Reduces work to its last region, lastColumns x lastRows at the bottom right: the top row and
 // the left column together while both sides are longer than the last region's, then the lines
