@@ -3,6 +3,7 @@
 #include "GridGeometry.h"
 #include "LineReduction.h"
 #include "OptimalSearch.h"
+#include "PathShortening.h"
 #include "PatternDatabase.h"
 #include "SlideRules.h"
 #include "SolverTuning.h"
@@ -284,6 +285,9 @@ std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &posi
             return std::nullopt;
     }
     applyRegionSteps(work, region, *rest, work.columns - region.left);
+    PathShortening shortening(position.columns, position.rows, Tuning.shortenWindow,
+                              Tuning.shortenNodes, cancel);
+    shortening.shorten(position.pieceAt, work.steps);
     return std::move(work.steps);
 }
 

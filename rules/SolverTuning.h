@@ -62,6 +62,11 @@ struct SolverTuning {
     int wideRegionWidth = 500;
     int wideLongest = 600;
 
+    // Steps in the longest stretch of a way by stages searched again for a shortcut, and the
+    // nodes each such search may take: about 2 % off a 10 x 10 way for a tenth of its time.
+    int shortenWindow = 32;
+    std::int64_t shortenNodes = 20000;
+
     // Nodes any optimal search may take: far more than the hardest 4 x 4 position needs with
     // good tables (about a minute's work), so only tables that lie ever reach it.
     std::int64_t optimalNodes = 2000000000;

@@ -1,6 +1,7 @@
 // The solver: shortest answers where it promises them (checked against an independent
 // breadth-first table on 3 x 3 and against published optima on 4 x 4), answers the game's own
 // slide rule accepts on every size, click merging, cancellation, bad input, the table cache.
+#include "PathShortening.h"
 #include "PatternDatabase.h"
 #include "SlideRules.h"
 #include "Solver.h"
@@ -302,6 +303,9 @@ private slots:
     void nearShortestOn5x5();
     void randomGrids_data();
     void randomGrids();
+    void shorteningDropsDetours_data();
+    void shorteningDropsDetours();
+    void cancelledShorteningChangesNothing();
     void nearlyHomeGoesStraightBack_data();
     void nearlyHomeGoesStraightBack();
     void clicksMergeSteps_data();
@@ -489,6 +493,79 @@ void TestSolver::randomGrids() {
         // Consecutive clicks never continue along the same line the same way: those merge.
         QCOMPARE(m_solver->hint(position, m_running), std::optional<int>(clicks.front()));
     }
+}
+
+namespace {
+
+// steps with the blank taken three times round a 2 x 2 square at step at: twelve steps that
+// leave the board as it was.
+std::vector<int> withDetour(const SolverPosition &position, std::vector<int> steps, int at) {
+    int blank = position.blankCell();
+    for (int k = 0; k < at; ++k)
+        blank = steps[std::size_t(k)];
+    const int columns = position.columns;
+    const int dx = blank % columns + 1 < columns ? 1 : -1;
+    const int dy = blank / columns + 1 < position.rows ? columns : -columns;
+    std::vector<int> loop;
+    for (int round = 0; round < 3; ++round)
+        for (const int cell : {blank + dx, blank + dx + dy, blank + dy, blank})
+            loop.push_back(cell);
+    steps.insert(steps.begin() + at, loop.begin(), loop.end());
+    return steps;
+}
+
+} // namespace
+
+void TestSolver::shorteningDropsDetours_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("where"); // the detour's place, in eighths of the way
+    QTest::addRow("3 x 3, at the start") << 3 << 3 << 11u << 0;
+    QTest::addRow("3 x 3, in the middle") << 3 << 3 << 12u << 4;
+    QTest::addRow("3 x 3, at the end") << 3 << 3 << 13u << 8;
+    QTest::addRow("4 x 3, in the middle") << 4 << 3 << 14u << 4;
+    QTest::addRow("6 x 6, a third of the way") << 6 << 6 << 15u << 3;
+    QTest::addRow("10 x 10, near the end") << 10 << 10 << 16u << 7;
+}
+
+// A way with a loop in it comes back without the loop, as long as before or shorter, and still
+// leads home; a shortest way (3 x 3 and 4 x 3 answers) stays exactly as long.
+void TestSolver::shorteningDropsDetours() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(unsigned, seed);
+    QFETCH(int, where);
+    std::mt19937 rng(seed);
+    SolverPosition position = scrambled(columns, rows, rng);
+    while (position.isSolved())
+        position = scrambled(columns, rows, rng);
+    const auto found = m_solver->solve(position, m_running);
+    QVERIFY(found);
+    std::vector<int> steps = withDetour(position, *found, int(found->size()) * where / 8);
+    QVERIFY(Solver::replaysHome(position, steps));
+    solverdetail::PathShortening shortening(columns, rows, 32, 20000, m_running);
+    shortening.shorten(position.pieceAt, steps);
+    QVERIFY(Solver::replaysHome(position, steps));
+    if (Solver::isOptimal(columns, rows))
+        QCOMPARE(steps.size(), found->size());
+    else
+        QVERIFY2(steps.size() <= found->size(),
+                 qPrintable(QString("%1 steps, %2 before the detour")
+                                .arg(steps.size())
+                                .arg(found->size())));
+}
+
+void TestSolver::cancelledShorteningChangesNothing() {
+    std::mt19937 rng(17u);
+    const SolverPosition position = scrambled(6, 6, rng);
+    const auto found = m_solver->solve(position, m_running);
+    QVERIFY(found);
+    std::vector<int> steps = withDetour(position, *found, int(found->size()) / 2);
+    const std::vector<int> detoured = steps;
+    const std::atomic<bool> cancelled{true};
+    solverdetail::PathShortening(6, 6, 32, 20000, cancelled).shorten(position.pieceAt, steps);
+    QVERIFY(steps == detoured);
 }
 
 void TestSolver::nearlyHomeGoesStraightBack_data() {
