@@ -59,7 +59,8 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setGeometry(16, 16, 64, 64);
-    m_logo->setPixmap(appIcon().pixmap(64, 64));
+    // The logo is drawn when the box first shows (showAbout()): the program's icon decodes
+    // several pictures, and the main window is not to wait for them at start.
 
     m_nameLabel = new QLabel(QStringLiteral("Tilewright"), this);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
@@ -140,6 +141,8 @@ void AboutDialog::loadTexts() {
 }
 
 void AboutDialog::showAbout() {
+    if (m_logo->pixmap().isNull())
+        m_logo->setPixmap(appIcon().pixmap(64, 64));
     m_okButton->setFocus();
     exec();
 }
