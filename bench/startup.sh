@@ -2,10 +2,15 @@
 # Start-up benchmark: how long the game takes from launch until its main window is mapped, against
 # an empty Qt main window with a menu bar and a status bar (bench_empty_window) and, when it is
 # installed, another sliding puzzle, sgt-fifteen (apt-get install sgt-puzzles), all measured the
-# same way in the same rounds. Fails when the game's median is more than LIMIT times the empty
-# window's, or when the game is slower than the other puzzle in any round.
+# same way in the same rounds. Then, in a few more launches of each, the peak memory (VmHWM) of
+# the process 1.5 s after its window mapped. Fails when the game's median time is more than LIMIT
+# times the empty window's, when the game is slower than the other puzzle in any round, or when
+# the game's median peak memory is more than MEMORY_LIMIT times the empty window's. Every launch
+# shares one fresh home: the first of each, not timed, is a first run (no settings, no cache),
+# whose peak memory is shown too.
 #
-#   bench/startup.sh [--rounds N] [--limit X] [--timeout SECONDS]
+#   bench/startup.sh [--rounds N] [--limit X] [--memory-rounds N] [--memory-limit X]
+#                    [--timeout SECONDS]
 #                    [--game PROGRAM] [--baseline PROGRAM] [--yardstick PROGRAM | --no-yardstick]
 #
 # The programs default to tilewright and bench_empty_window in ${TW_BUILD_DIR:-build}/bin and
@@ -22,14 +27,18 @@ game=$bin/tilewright
 baseline=$bin/bench_empty_window
 yardstick=/usr/games/sgt-fifteen
 rounds=10
-limit=1.2
+limit=1.1
+memory_rounds=3
+memory_limit=1.3
 timeout=20
 
-usage() { sed -n '7,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,3\}//'; }
+usage() { sed -n '12,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,3\}//'; }
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=$2; shift 2 ;;
     --limit) limit=$2; shift 2 ;;
+    --memory-rounds) memory_rounds=$2; shift 2 ;;
+    --memory-limit) memory_limit=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
     --game) game=$2; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
@@ -40,6 +49,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "--rounds needs a positive whole number" >&2; exit 2; }
+[[ $memory_rounds =~ ^[0-9]+$ ]] || { echo "--memory-rounds needs a whole number" >&2; exit 2; }
 for prog in "$game" "$baseline"; do
   [ -x "$prog" ] || { echo "not found or not executable: $prog (build it first)" >&2; exit 2; }
 done
@@ -106,6 +116,12 @@ measure() {
     sleep 0.002
   done
   now=${EPOCHREALTIME//[!0-9]/}
+  if [ -n "${measure_memory:-}" ]; then
+    # Whatever the program does in its first moments on screen counts: the peak, 1.5 s on.
+    sleep 1.5
+    peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$app_pid/status" 2>/dev/null || true)
+    [ -n "$peak_kb" ] || { echo "$prog ended before its memory was read" >&2; app_pid=; return 1; }
+  fi
   kill "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
   app_pid=
@@ -119,8 +135,16 @@ names=(game empty)
 [ -z "$yardstick" ] || { programs+=("$yardstick"); names+=("$(basename "$yardstick")"); }
 count=${#programs[@]}
 
-# One launch of each first, not counted: it fills the disk cache for all.
-for prog in "${programs[@]}"; do measure "$prog" || exit 2; done
+# One launch of each first, not counted in the times: it fills the disk cache for all. It is the
+# first run in this home, whose peak memory is shown.
+measure_memory=1
+line="first run, peak memory 1.5 s after the window mapped:"
+for ((i = 0; i < count; i++)); do
+  measure "${programs[$i]}" || exit 2
+  line+=" ${names[$i]} $(awk -v kb="$peak_kb" 'BEGIN { printf "%.1f", kb / 1024 }') MB"
+done
+echo "$line"
+measure_memory=
 
 declare -a times # times[i * rounds + r]: program i in round r
 printf '%-6s' round; for name in "${names[@]}"; do printf ' %14s' "$name ms"; done; echo
@@ -160,6 +184,31 @@ if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
   status=1
 else
   echo "ratio $ratio: within the limit of $limit"
+fi
+if [ "$memory_rounds" -gt 0 ]; then
+  measure_memory=1
+  declare -a peaks # peaks[i * memory_rounds + r], in kB
+  for ((r = 0; r < memory_rounds; r++)); do
+    for ((i = 0; i < count; i++)); do
+      measure "${programs[$i]}" || exit 2
+      peaks[i * memory_rounds + r]=$peak_kb
+    done
+  done
+  line="peak memory 1.5 s after the window mapped (median of $memory_rounds):"
+  for ((i = 0; i < count; i++)); do
+    mb=$(printf '%s\n' "${peaks[@]:i * memory_rounds:memory_rounds}" | median | awk '{ printf "%.1f", $1 / 1024 }')
+    line+=" ${names[$i]} $mb MB"
+    [ "$i" -eq 0 ] && game_mb=$mb
+    [ "$i" -eq 1 ] && baseline_mb=$mb
+  done
+  echo "$line"
+  memory_ratio=$(awk -v g="$game_mb" -v b="$baseline_mb" 'BEGIN { printf "%.2f", g / b }')
+  if awk -v r="$memory_ratio" -v l="$memory_limit" 'BEGIN { exit !(r > l) }'; then
+    echo "memory ratio $memory_ratio: over the limit of $memory_limit"
+    status=1
+  else
+    echo "memory ratio $memory_ratio: within the limit of $memory_limit"
+  fi
 fi
 if [ -n "$yardstick" ]; then
   if [ "$slower" -gt 0 ]; then
