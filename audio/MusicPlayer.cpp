@@ -122,6 +122,25 @@ void quietenFluidSynth() {
 
 } // namespace
 
+// FluidSynth reads every sample of a SoundFont into memory when it opens one: some 6 MB for a
+// small General MIDI font, well over 100 MB for the usual large one, though a piece plays a dozen
+// instruments. The mixer makes FluidSynth's settings itself and has no way to change them, so
+// the program defines new_fluid_settings() too: the game exports it, the mixer's call reaches
+// it first, and it asks for each instrument's samples to be read when a channel selects it. The
+// music sounds the same. Where the mixer loads FluidSynth its own way, this is never called.
+extern "C" __attribute__((visibility("default"))) void *new_fluid_settings() {
+    using MakeSettings = void *(*)();
+    using SetInt = int (*)(void *, const char *, int);
+    static const auto real = reinterpret_cast<MakeSettings>(dlsym(RTLD_NEXT, "new_fluid_settings"));
+    static const auto setInt = reinterpret_cast<SetInt>(dlsym(RTLD_NEXT, "fluid_settings_setint"));
+    if (!real)
+        return nullptr;
+    void *settings = real();
+    if (settings && setInt)
+        setInt(settings, "synth.dynamic-sample-loading", 1);
+    return settings;
+}
+
 // ---- SilentMusicPlayer -----------------------------------------------------------------------
 
 bool SilentMusicPlayer::open(const QString &path) {

@@ -1,5 +1,6 @@
 #include "MusicFixtures.h"
 #include "MusicPlayer.h"
+#include "SdlLibrary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,6 +121,9 @@ QByteArray shortWave() {
 
 } // namespace
 
+// The program's own maker of FluidSynth's settings (MusicPlayer.cpp).
+extern "C" void *new_fluid_settings();
+
 class TestMusicPlayer : public QObject {
     Q_OBJECT
 private slots:
@@ -153,6 +158,27 @@ private slots:
         const auto clipped = std::count_if(all.begin(), all.end(),
                                            [](qint16 s) { return s == 32767 || s == -32768; });
         QVERIFY2(clipped < qint64(all.size()) / 1000, qPrintable(QString::number(clipped)));
+    }
+
+    // FluidSynth reads an instrument's samples when a channel selects it, not the whole
+    // SoundFont at once (lumoSoundsThroughFluidSynth shows the music still sounds).
+    void fluidSynthReadsInstrumentsWhenSelected() {
+        QVERIFY(loadSdlLibrary());
+        void *library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            QSKIP("this mixer does not bring FluidSynth");
+        using GetInt = int (*)(void *, const char *, int *);
+        using Delete = void (*)(void *);
+        const auto getInt = reinterpret_cast<GetInt>(dlsym(library, "fluid_settings_getint"));
+        const auto destroy = reinterpret_cast<Delete>(dlsym(library, "delete_fluid_settings"));
+        QVERIFY(getInt && destroy);
+        void *settings = new_fluid_settings();
+        QVERIFY(settings);
+        int value = 0;
+        QCOMPARE(getInt(settings, "synth.dynamic-sample-loading", &value), 0); // FLUID_OK
+        QCOMPARE(value, 1);
+        destroy(settings);
+        dlclose(library);
     }
 
     // The end of the piece comes back on the GUI thread as finished(); played again from the
