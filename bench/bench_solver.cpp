@@ -313,6 +313,18 @@ void benchKnown5x5(const std::string &path) {
 
 int main(int argc, char **argv) {
     const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--narrow") {
+        // Grids with a side under 5: those of 17 to 24 cells end in a beam over their own
+        // tables, and the larger ones are reduced to one of them.
+        const int shapes[][2] = {{4, 5}, {5, 4}, {3, 6}, {6, 3}, {3, 7}, {7, 3}, {3, 8},
+                                 {8, 3}, {4, 6}, {6, 4}, {3, 9}, {9, 3}, {3, 10}, {10, 3},
+                                 {4, 7}, {7, 4}, {4, 8}, {4, 9}, {4, 10}, {10, 4}};
+        const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+        for (const auto &shape : shapes)
+            if (only == 0 || only == shape[0] * 100 + shape[1])
+                benchRandom(shape[0], shape[1], argc > 3 ? std::atoi(argv[3]) : 100);
+        return 0;
+    }
     if (argument == "--five") {
         benchKnown5x5(TW_KNOWN24);
         benchRandom(5, 5, 100);
