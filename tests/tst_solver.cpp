@@ -477,11 +477,14 @@ void TestSolver::nearShortestOn4x5_data() {
     QTest::addColumn<int>("shortest");
     // From bench/data/shortest-4x5.txt: scrambled boards whose shortest ways the optimal search
     // worked out offline (piece on each cell, our numbering).
-    QTest::newRow("0") << "15 14 0 13 19 16 5 7 12 11 4 2 17 18 8 1 9 6 3 10" << 78;
-    // EXACT_ROWS
+    QTest::newRow("board 0") << "15 14 0 13 19 16 5 7 12 11 4 2 17 18 8 1 9 6 3 10" << 78;
+    QTest::newRow("board 5") << "6 4 8 10 3 13 7 2 12 16 1 11 19 5 9 17 0 18 14 15" << 60;
+    QTest::newRow("board 10") << "8 11 0 17 3 15 12 5 2 10 18 14 13 7 19 16 4 9 1 6" << 78;
+    QTest::newRow("board 13") << "3 19 1 15 0 10 17 7 4 13 5 12 16 9 14 2 8 11 18 6" << 64;
 }
 
-// A loose bound, as on 5 x 5: the reduction to 4 x 4 used to give about 1.3 times the shortest.
+// The benchmark measures the mean, about 1.03, worst 1.08; the reduction to 4 x 4 came to 1.23
+// times the shortest on these boards, from 1.125 to 1.30, so a fall back to it trips the bound.
 void TestSolver::nearShortestOn4x5() {
     QFETCH(QString, cells);
     QFETCH(int, shortest);
@@ -497,7 +500,7 @@ void TestSolver::nearShortestOn4x5() {
     QVERIFY(Solver::replaysHome(position, *steps));
     QVERIFY(!statistics.optimal);
     QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
-    QVERIFY2(double(steps->size()) <= 1.25 * shortest,
+    QVERIFY2(double(steps->size()) <= 1.15 * shortest,
              qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
 }
 
