@@ -42,9 +42,11 @@ bool isNarrowRegion(int columns, int rows) {
 }
 
 // Whether a grid with a side under 5 larger than those is reduced to one of them (otherwise to
-// a 4 x 4, 3 x 5 or 5 x 3 region, solved optimally).
+// a 4 x 4, 3 x 5 or 5 x 3 region, solved optimally). Only four cells wide: on 3 x 9 and 3 x 10
+// the narrow beam of the last 3 x 8 region now and then loses its way (one board in 50), and
+// the wait for its fallback, a third of a second, outweighs the 4 % shorter way.
 bool reducesToNarrowRegion(int columns, int rows) {
-    return Tuning.narrowReduction && std::min(columns, rows) <= 4;
+    return Tuning.narrowReduction && std::min(columns, rows) == 4;
 }
 
 // The shape whose tables finish a region: a narrow region's upright shape.
