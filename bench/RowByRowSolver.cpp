@@ -3,6 +3,7 @@
 #include "GridGeometry.h"
 #include "LineReduction.h"
 #include "PlacementSearch.h"
+#include "StagedReduction.h"
 
 #include <vector>
 
@@ -125,6 +126,33 @@ std::optional<std::vector<int>> solveRowByRow(Solver &solver, const SolverPositi
     if (!rest)
         return std::nullopt;
     applyRegionSteps(work, region, *rest, 3);
+    if (!Solver::replaysHome(position, work.steps))
+        return std::nullopt;
+    return std::move(work.steps);
+}
+
+std::optional<std::vector<int>> solveToSmallRegion(Solver &solver, const SolverPosition &position,
+                                                   const std::atomic<bool> &cancel) {
+    if (!position.isSolvable() || std::min(position.columns, position.rows) > 4)
+        return std::nullopt;
+    int columns = position.columns, rows = position.rows;
+    while (!((columns <= 4 && rows <= 4) || (columns == 3 && rows == 5) ||
+             (columns == 5 && rows == 3))) {
+        if (rows >= columns)
+            --rows;
+        else
+            --columns;
+    }
+    Work work(position);
+    Region region;
+    Tools tools{Searcher(position.columns, position.rows), PairSearch()};
+    if ((columns != position.columns || rows != position.rows) &&
+        !reduceByStages(work, region, columns, rows, tools, cancel))
+        return std::nullopt;
+    const auto rest = solver.solve(regionPosition(work, region), cancel);
+    if (!rest)
+        return std::nullopt;
+    applyRegionSteps(work, region, *rest, columns);
     if (!Solver::replaysHome(position, work.steps))
         return std::nullopt;
     return std::move(work.steps);

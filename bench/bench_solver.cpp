@@ -1,13 +1,17 @@
 // What the solver costs and how good its answers are.
-// Usage: bench_solver [korf100.txt | --random | --large | --five]
+// Usage: bench_solver [korf100.txt | --random | --large | --five | --narrow [CCRR [count]]]
 // (--random runs part 2 only, --large only its 10 x 10 boards, --five only its 5 x 5 ones:
-// quicker runs while tuning)
+// quicker runs while tuning; --narrow runs part 3 only, or one of its shapes, 405 for 4 x 5, on
+// count random boards, none for only the shortest lengths)
 //
 // 1. Korf's 100 random 15-puzzle instances solved optimally: length against the published
 //    optimum, time per instance, nodes per second, and the 4 x 4 table build (time, memory).
 // 2. 100 random solvable 10 x 10 positions, then Korf and Taylor's 24-puzzles against their
 //    shortest lengths, then 100 random 5 x 5 and 3 x 8 positions: mean solution length in single
 //    steps and in clicks against the plain row-by-row reference, and the time to a first hint.
+// 3. (--narrow) Grids with a side under 5: 4 x 5 against shortest lengths worked out offline,
+//    then 100 random positions of each shape from 4 x 5 to 10 x 4, each also against the way the
+//    solver took before those grids had tables of their own.
 #include "PatternDatabase.h"
 #include "RowByRowSolver.h"
 #include "SlideRules.h"
@@ -190,6 +194,11 @@ void benchRandom(int columns, int rows, int count) {
     double steps = 0, clicks = 0, plainSteps = 0, plainClicks = 0;
     double totalHint = 0, worstHint = 0, totalHintCpu = 0, worstHintCpu = 0;
     int failures = 0, plainFailures = 0, worstSteps = 0;
+    // Grids with a side under 5 are also solved the way they were before they had tables of
+    // their own.
+    const bool narrow = std::min(columns, rows) <= 4 && columns * rows > 16;
+    double beforeSteps = 0;
+    int beforeSolved = 0;
     for (int i = 0; i < count; ++i) {
         board.scramble(rng);
         const SolverPosition position = fromRules(board);
@@ -223,6 +232,13 @@ void benchRandom(int columns, int rows, int count) {
         }
         plainSteps += double(plain->size());
         plainClicks += double(Solver::toClicks(position, *plain).size());
+        if (narrow) {
+            const auto before = solveToSmallRegion(solver, position, cancel);
+            if (before) {
+                beforeSteps += double(before->size());
+                ++beforeSolved;
+            }
+        }
     }
     const int solved = count - failures;
     const int plainSolved = solved - plainFailures;
@@ -233,6 +249,10 @@ void benchRandom(int columns, int rows, int count) {
     std::printf("  row by row:   mean %.1f single steps, %.1f clicks; failures %d\n",
                 plainSteps / std::max(plainSolved, 1), plainClicks / std::max(plainSolved, 1),
                 plainFailures);
+    if (narrow)
+        std::printf("  before:       mean %.1f single steps, reduced to 4 x 4, 3 x 5 or 5 x 3; "
+                    "failures %d\n",
+                    beforeSteps / std::max(beforeSolved, 1), plainSolved - beforeSolved);
     std::printf("  first hint:   mean %.1f ms, worst %.1f ms (processor time, all threads: mean %.1f ms, worst "
                 "%.1f ms)\n",
                 totalHint / count * 1000, worstHint * 1000, totalHintCpu / count * 1000,
@@ -309,10 +329,91 @@ void benchKnown5x5(const std::string &path) {
                 ratios / std::max(solved, 1), worstRatio, worstSeconds, worstCpu, failures);
 }
 
+// Positions of a grid with a side under 5 whose shortest lengths exact_shortest worked out
+// offline (bench/data/shortest-<columns>x<rows>.txt, in our own numbering): the answers' lengths
+// against the shortest, and the processor time of each.
+void benchKnownNarrow(const std::string &path, int columns, int rows) {
+    std::ifstream file(path);
+    std::vector<Instance> instances;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        Instance instance;
+        instance.number = int(instances.size()) + 1;
+        in >> instance.optimum;
+        instance.position = SolverPosition::solved(columns, rows);
+        for (int &piece : instance.position.pieceAt)
+            in >> piece;
+        if (in && instance.position.isSolvable())
+            instances.push_back(instance);
+        else
+            std::printf("unreadable or unsolvable instance in %s: %s\n", path.c_str(),
+                        line.c_str());
+    }
+    if (instances.empty())
+        return;
+    std::atomic<bool> cancel{false};
+    Solver solver(benchCache());
+    solver.prepare(columns, rows, cancel);
+    std::printf("\n%d x %d against shortest lengths worked out offline (%s):\n", columns, rows,
+                path.c_str());
+    std::printf("  #  shortest  found  ratio  before  nodes     processor, all threads (s)\n");
+    double ratios = 0, worstRatio = 0, lengths = 0, shortest = 0, worstCpu = 0, beforeRatios = 0;
+    int failures = 0, beforeSolved = 0;
+    for (const Instance &instance : instances) {
+        const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        SolverStatistics stats;
+        const auto steps = solver.solve(instance.position, cancel, &stats);
+        const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        if (!steps || !Solver::replaysHome(instance.position, *steps)) {
+            ++failures;
+            std::printf("%3d  %8d  none\n", instance.number, instance.optimum);
+            continue;
+        }
+        const auto before = solveToSmallRegion(solver, instance.position, cancel);
+        if (before) {
+            beforeRatios += double(before->size()) / instance.optimum;
+            ++beforeSolved;
+        }
+        const double ratio = double(steps->size()) / instance.optimum;
+        ratios += ratio;
+        worstRatio = std::max(worstRatio, ratio);
+        lengths += double(steps->size());
+        shortest += instance.optimum;
+        worstCpu = std::max(worstCpu, cpu);
+        std::printf("%3d  %8d  %5zu  %5.3f  %6d  %8lld  %.4f\n", instance.number,
+                    instance.optimum, steps->size(), ratio, before ? int(before->size()) : -1,
+                    static_cast<long long>(stats.nodes), cpu);
+    }
+    const int solved = int(instances.size()) - failures;
+    std::printf("mean length %.1f against %.1f shortest: mean ratio %.3f, worst %.3f (before: "
+                "mean ratio %.3f); slowest answer %.3f s of processor time; failures %d\n",
+                lengths / std::max(solved, 1), shortest / std::max(solved, 1),
+                ratios / std::max(solved, 1), worstRatio, beforeRatios / std::max(beforeSolved, 1),
+                worstCpu, failures);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--narrow") {
+        // Grids with a side under 5: those of 17 to 24 cells end in a beam over their own
+        // tables, and the larger ones are reduced to one of them.
+        const int shapes[][2] = {{4, 5}, {5, 4}, {3, 6}, {6, 3}, {3, 7}, {7, 3}, {3, 8},
+                                 {8, 3}, {4, 6}, {6, 4}, {3, 9}, {9, 3}, {3, 10}, {10, 3},
+                                 {4, 7}, {7, 4}, {4, 8}, {4, 9}, {4, 10}, {10, 4}};
+        const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+        if (only == 0 || only == 405)
+            benchKnownNarrow(TW_SHORTEST_4X5, 4, 5);
+        const int count = argc > 3 ? std::atoi(argv[3]) : 100;
+        for (const auto &shape : shapes)
+            if (count > 0 && (only == 0 || only == shape[0] * 100 + shape[1]))
+                benchRandom(shape[0], shape[1], count);
+        return 0;
+    }
     if (argument == "--five") {
         benchKnown5x5(TW_KNOWN24);
         benchRandom(5, 5, 100);

@@ -14,6 +14,10 @@ OptimalSearch::OptimalSearch(const PatternSet &set, const std::atomic<bool> &can
     m_cells = set.columns() * set.rows();
     m_mirror = set.columns() == set.rows();
     m_groups = int(set.databases().size());
+    if (m_cells > MaxCells || m_groups > MaxGroups) {
+        m_cells = 0; // run() refuses every position
+        return;
+    }
     for (int g = 0; g < m_groups; ++g) {
         m_db[g] = &set.databases()[g];
         const std::vector<int> &tiles = m_db[g]->tiles();
@@ -56,6 +60,8 @@ int OptimalSearch::load(const std::vector<int> &pieceAt) {
 }
 
 std::optional<std::vector<int>> OptimalSearch::run(const std::vector<int> &pieceAt) {
+    if (m_cells == 0 || int(pieceAt.size()) != m_cells)
+        return std::nullopt;
     m_bound = load(pieceAt);
     m_path.clear();
     // A bound past the longest way the grid has means the tables lie: give up rather than

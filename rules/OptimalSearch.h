@@ -12,8 +12,10 @@ class PatternSet;
 
 namespace solverdetail {
 
-// IDA* over the additive tables of a grid of at most 16 cells, taking the larger of the
-// lookups of the position and of its mirror image about the main diagonal on square grids.
+// IDA* over the additive tables of a grid, taking the larger of the lookups of the position and
+// of its mirror image about the main diagonal on square grids. Fast enough for a hint on grids of
+// at most 16 cells; on larger ones (up to 25 cells and five groups) it serves only for shortest
+// lengths worked out offline.
 class OptimalSearch {
 public:
     OptimalSearch(const PatternSet &set, const std::atomic<bool> &cancel, std::int64_t nodeBudget);
@@ -57,18 +59,20 @@ private:
     int m_cells = 0;
     bool m_mirror = false;
     int m_groups = 0;
-    const PatternDatabase *m_db[3] = {};
-    int m_groupOf[16] = {};
-    int m_slotOf[16] = {};
-    int m_mirrorCell[16] = {};
-    grid::Neighbours m_neighbours[16] = {};
-    std::uint8_t m_cellOf[3][16] = {};
-    std::uint8_t m_mirrorCellOf[3][16] = {};
-    int m_h[3] = {};
-    int m_mh[3] = {};
+    static constexpr int MaxCells = 25;
+    static constexpr int MaxGroups = 5;
+    const PatternDatabase *m_db[MaxGroups] = {};
+    int m_groupOf[MaxCells] = {};
+    int m_slotOf[MaxCells] = {};
+    int m_mirrorCell[MaxCells] = {};
+    grid::Neighbours m_neighbours[MaxCells] = {};
+    std::uint8_t m_cellOf[MaxGroups][MaxCells] = {};
+    std::uint8_t m_mirrorCellOf[MaxGroups][MaxCells] = {};
+    int m_h[MaxGroups] = {};
+    int m_mh[MaxGroups] = {};
     int m_hSum = 0;
     int m_mirrorSum = 0;
-    std::uint8_t m_board[16] = {};
+    std::uint8_t m_board[MaxCells] = {};
     int m_blank = 0;
     int m_bound = 0;
     int m_nextBound = 0;

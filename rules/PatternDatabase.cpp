@@ -638,6 +638,27 @@ std::vector<std::vector<int>> PatternSet::partition(int columns, int rows) {
                 {10, 11, 15, 16, 20},
                 {12, 13, 14, 18, 19},
                 {17, 21, 22, 23}};
+    // Grids of 18 to 24 cells with a side under 5, standing upright (the solver turns a lying
+    // one on its side to use these): compact blocks of at most five from the top down, each
+    // table a few MB, the blocks round the blank's home smaller.
+    if (columns == 3 && rows == 6)
+        return {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 11}, {9, 10, 12, 13}, {14, 15, 16}};
+    if (columns == 3 && rows == 7)
+        return {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 11}, {9, 10, 12, 13, 15}, {14, 16, 17, 18, 19}};
+    if (columns == 3 && rows == 8)
+        return {{0, 1, 2, 3, 4},
+                {5, 6, 7, 8, 11},
+                {9, 10, 12, 13, 15},
+                {14, 16, 17, 20},
+                {18, 19, 21, 22}};
+    if (columns == 4 && rows == 5)
+        return {{0, 1, 2, 4, 5}, {3, 6, 7, 10, 11}, {8, 9, 12, 13, 16}, {14, 15, 17, 18}};
+    if (columns == 4 && rows == 6)
+        return {{0, 1, 2, 4, 5},
+                {3, 6, 7, 10, 11},
+                {8, 9, 12, 13, 16},
+                {14, 15, 18, 19},
+                {17, 20, 21, 22}};
     return {};
 }
 

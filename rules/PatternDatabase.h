@@ -26,7 +26,8 @@ inline std::uint32_t bitCount24(std::uint32_t bits) {
 } // namespace patterndetail
 
 // Additive pattern databases for the grids the optimal search handles, at most 16 cells (3 x 3,
-// 3 x 4, 4 x 3, 3 x 5, 5 x 3, 4 x 4), and for 5 x 5, which the weighted search finishes. Cells and pieces are numbered row-major; a piece is named
+// 3 x 4, 4 x 3, 3 x 5, 5 x 3, 4 x 4), and for those the beam search finishes: 5 x 5 and the
+// upright 3 x 6, 3 x 7, 3 x 8, 4 x 5 and 4 x 6. Cells and pieces are numbered row-major; a piece is named
 // by its home cell and the blank's home is the last cell.
 //
 // The table of a group of pieces holds, for every placement of those pieces, the fewest moves
@@ -81,7 +82,9 @@ public:
     bool check() const;
 
     // No placement of a group is further from home than this: a full 4 x 4 position needs at
-    // most 80 moves, a 3 x 5 one 84, and a group of five on 5 x 5 far fewer.
+    // most 80 moves, a 3 x 5 one 84, and a group of five on 5 x 5 far fewer (at most 39 on
+    // 3 x 8, the longest of the narrow shapes, whose whole positions need far more than 100:
+    // only the beam, with a bound of its own, searches those).
     static constexpr int MaxDistance = 100;
 
 private:
@@ -101,7 +104,7 @@ private:
 class PatternSet {
 public:
     // The disjoint groups used for a grid; empty for grids without tables (more than 16 cells,
-    // or a side outside 3..5, but for 5 x 5).
+    // or a side outside 3..5, but for 5 x 5 and the five upright shapes above).
     static std::vector<std::vector<int>> partition(int columns, int rows);
 
     // Reads the tables from cacheFolder when a valid file is there (its version, checksum and
@@ -126,7 +129,11 @@ public:
     static void removeStaleTemporaries(const std::string &cacheFolder);
 
     // The bound a search over these tables gives up at: no position of the grid is further.
-    int maxSolutionLength() const { return PatternDatabase::MaxDistance; }
+    // Beyond 16 cells no shortest way is known to be that short; 400 is far beyond every way the
+    // solver has found on those grids.
+    int maxSolutionLength() const {
+        return m_columns * m_rows <= 16 ? PatternDatabase::MaxDistance : 400;
+    }
 
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }

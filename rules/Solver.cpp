@@ -34,17 +34,59 @@ bool endsInWideRegion(int columns, int rows) {
     return Tuning.wideFinish && columns >= 5 && rows >= 5;
 }
 
+// Grids of 18 to 24 cells with a side under 5 (4 x 5, 3 x 6 … 3 x 8, 4 x 6, and the same lying
+// down), finished by the beam over their own tables: kept upright, a lying one is turned on its
+// side first.
+bool isNarrowRegion(int columns, int rows) {
+    return Tuning.narrowFinish && std::min(columns, rows) <= 4 && columns * rows > 16 &&
+           !PatternSet::partition(std::min(columns, rows), std::max(columns, rows)).empty();
+}
+
+// Whether a grid with a side under 5 larger than those is reduced to one of them (otherwise to
+// a 4 x 4, 3 x 5 or 5 x 3 region, solved optimally). Only four cells wide: on 3 x 9 and 3 x 10
+// the narrow beam of the last 3 x 8 region now and then loses its way (one board in 50), and
+// the wait for its fallback, a third of a second, outweighs the 4 % shorter way.
+bool reducesToNarrowRegion(int columns, int rows) {
+    return Tuning.narrowReduction && std::min(columns, rows) == 4;
+}
+
+// The shape whose tables finish a region: a narrow region's upright shape.
+std::pair<int, int> tableShape(int columns, int rows) {
+    if (isNarrowRegion(columns, rows))
+        return {std::min(columns, rows), std::max(columns, rows)};
+    return {columns, rows};
+}
+
 // The region the line-by-line reduction leaves: the longer side loses a line first.
 std::pair<int, int> finalRegion(int columns, int rows) {
     if (endsInWideRegion(columns, rows))
         return {5, 5};
-    while (!isFinalRegion(columns, rows)) {
+    if (isNarrowRegion(columns, rows))
+        return {columns, rows};
+    const bool narrow = reducesToNarrowRegion(columns, rows);
+    while (!isFinalRegion(columns, rows) && !(narrow && isNarrowRegion(columns, rows))) {
         if (rows >= columns)
             --rows;
         else
             --columns;
     }
     return {columns, rows};
+}
+
+// Cell (x, y) of a grid columns wide becomes cell (y, x) of the grid turned on its side.
+int transposedCell(int columns, int rows, int cell) {
+    return (cell % columns) * rows + cell / columns;
+}
+
+// The position turned on its side: the piece of home (x, y) on cell (x', y') becomes the piece
+// of home (y, x) on cell (y', x'). The blank's home, the last cell, stays the last cell, and a
+// step of the blank stays a step, so a way home there is one here, cell by cell.
+SolverPosition transposed(const SolverPosition &position) {
+    SolverPosition turned{position.rows, position.columns, position.pieceAt};
+    for (int c = 0; c < int(position.pieceAt.size()); ++c)
+        turned.pieceAt[std::size_t(transposedCell(position.columns, position.rows, c))] =
+            transposedCell(position.columns, position.rows, position.pieceAt[std::size_t(c)]);
+    return turned;
 }
 
 bool isPermutation(const std::vector<int> &values, int count) {
@@ -108,8 +150,10 @@ std::vector<Solver::Shape> Solver::shapesFor(int columns, int rows) {
         return {};
     if (isOptimal(columns, rows))
         return {{columns, rows}};
-    // The reduction's last region, and 3 x 3 for when that region's search runs too long.
-    const Shape last = finalRegion(columns, rows);
+    // The tables of the reduction's last region, and 3 x 3 for when that region's search runs
+    // too long.
+    const Shape last = tableShape(finalRegion(columns, rows).first,
+                                  finalRegion(columns, rows).second);
     if (last == Shape{3, 3})
         return {last};
     return {last, {3, 3}};
@@ -243,7 +287,7 @@ std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &posi
                                                       const std::atomic<bool> &cancel,
                                                       SolverStatistics &stats) {
     const Shape last = finalRegion(position.columns, position.rows);
-    const auto lastSet = tables(last, cancel);
+    const auto lastSet = tables(tableShape(last.first, last.second), cancel);
     if (!lastSet)
         return std::nullopt;
     Tools tools{Searcher(position.columns, position.rows), PairSearch()};
@@ -261,6 +305,22 @@ std::optional<std::vector<int>> Solver::solveByStages(const SolverPosition &posi
         const bool whole = last == Shape{position.columns, position.rows};
         BeamSearch finish(*lastSet, cancel, whole ? Tuning.wideWidth : Tuning.wideRegionWidth);
         rest = finish.run(regionPosition(work, region).pieceAt, Tuning.wideLongest);
+        stats.nodes = finish.nodes();
+    } else if (isNarrowRegion(last.first, last.second)) {
+        const bool whole = last == Shape{position.columns, position.rows};
+        // As on 5 x 5: a whole game gets the wider beam. A narrower one than 1,000 on a last
+        // region of 3 x 8 strays into ways longer than the optimal 3 x 5 finish gave.
+        BeamSearch finish(*lastSet, cancel, whole ? Tuning.narrowWidth : Tuning.narrowRegionWidth);
+        const SolverPosition at = regionPosition(work, region);
+        if (last.first <= last.second) {
+            rest = finish.run(at.pieceAt, Tuning.wideLongest);
+        } else {
+            // Lying down: solved on its side, where the blank's home is the last cell too.
+            rest = finish.run(transposed(at).pieceAt, Tuning.wideLongest);
+            if (rest)
+                for (int &cell : *rest)
+                    cell = transposedCell(last.second, last.first, cell);
+        }
         stats.nodes = finish.nodes();
     } else {
         OptimalSearch finish(*lastSet, cancel, Tuning.finalRegionNodes);

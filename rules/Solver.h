@@ -55,12 +55,16 @@ struct SolverStatistics {
 // distance still to go, after each placement, so the order of the pieces follows their cost.
 // Once a 4 x 4 (or 3 x 5, 5 x 3) region remains it is solved optimally. 5 x 5, and the grids
 // with both sides at least 5 once reduced to their last 5 x 5 region, end in a beam search over
-// 5-5-5-5-4 additive tables (about 1.1 times the shortest way on 5 x 5); should the beam find no
-// way, the region is reduced line by line to 3 x 3.
+// 5-5-5-5-4 additive tables (about 1.1 times the shortest way on 5 x 5). Grids of 18 to 24
+// cells with a side under 5 (3 x 6, 3 x 7, 3 x 8, 4 x 5, 4 x 6 and the same lying down, which
+// is turned on its side to share the upright shape's tables) end in the same beam over their own
+// tables of groups of at most five, and so do the larger grids with a side under 5 once
+// reduced to one of them. Should the beam find no way, the region is reduced line by line to
+// 3 x 3.
 //
 // Tables are built at run time (about a second and a half for 4 x 4, a few milliseconds for
-// 3 x 3, the two large 4 x 4 tables on a core each; about 17 s of processor time for 5 x 5,
-// one table after the other on two threads) on worker threads started by
+// 3 x 3, the two large 4 x 4 tables on a core each; about 17 s of processor time for 5 x 5 and
+// 1.5 to 11 s for the upright 18 to 24-cell shapes, one table after the other on two threads) on worker threads started by
 // prepareInBackground(), or waited for by prepare() or the first solve(); never call those from
 // a GUI thread that must stay responsive. Every method is
 // thread-safe. Every answer is replayed through the game's own slide rule before it is returned.

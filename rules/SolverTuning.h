@@ -70,6 +70,15 @@ struct SolverTuning {
     // Nodes any optimal search may take: far more than the hardest 4 x 4 position needs with
     // good tables (about a minute's work), so only tables that lie ever reach it.
     std::int64_t optimalNodes = 2000000000;
+
+    // Whether grids of 18 to 24 cells with a side under 5 are finished by the beam over their
+    // own tables (otherwise reduced to 4 x 4, 3 x 5 or 5 x 3 and solved optimally there), and
+    // whether larger grids with a side under 5 are reduced to one of them. The widths: on a
+    // whole game of such a shape, and on the last region of a larger grid.
+    bool narrowFinish = true;
+    bool narrowReduction = true;
+    int narrowWidth = 6000;
+    int narrowRegionWidth = 1000;
 };
 
 inline constexpr SolverTuning Tuning{};

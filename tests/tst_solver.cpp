@@ -301,6 +301,10 @@ private slots:
     void korfInstances();
     void nearShortestOn5x5_data();
     void nearShortestOn5x5();
+    void nearShortestOn4x5_data();
+    void nearShortestOn4x5();
+    void lyingGridSolvedOnItsSide_data();
+    void lyingGridSolvedOnItsSide();
     void randomGrids_data();
     void randomGrids();
     void shorteningDropsDetours_data();
@@ -318,12 +322,16 @@ private slots:
     void cacheIsCheckedOnLoad();
     void damagedCacheNeverLies_data();
     void damagedCacheNeverLies();
+    void damagedNarrowCacheIsRebuilt_data();
+    void damagedNarrowCacheIsRebuilt();
     void staleTemporariesAreRemoved();
     void farLieIsCaught();
 
 private:
     // A good 4 x 3 cache file, built once.
     QString goodCache4x3();
+    // A good 3 x 6 one, the smallest of the shapes finished by the beam, built once.
+    QString goodCache3x6();
     QTemporaryDir m_cacheStore;
     std::unique_ptr<Solver> m_solver;
     std::atomic<bool> m_running{false};
@@ -352,6 +360,12 @@ void TestSolver::patternTableMatchesPlainSearch_data() {
     // spread over both halves of the first piece's cells.
     QTest::newRow("5x5 top-right corner") << 5 << 5 << std::vector<int>{3, 4, 9};
     QTest::newRow("5x5 scattered") << 5 << 5 << std::vector<int>{23, 0, 12};
+    // The narrow shapes' tables come from the same builder on grids of three and four columns:
+    // a group of the 3 x 6 partition, pieces round the blank's home of a long 3 x 8, and a
+    // scattered group on 4 x 5.
+    QTest::newRow("3x6 middle block") << 3 << 6 << std::vector<int>{9, 10, 12, 13};
+    QTest::newRow("3x8 by the blank") << 3 << 8 << std::vector<int>{22, 20, 19};
+    QTest::newRow("4x5 scattered") << 4 << 5 << std::vector<int>{18, 3, 9};
 }
 
 void TestSolver::patternTableMatchesPlainSearch() {
@@ -460,6 +474,68 @@ void TestSolver::nearShortestOn5x5() {
     QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
     QVERIFY2(double(steps->size()) <= 1.25 * shortest,
              qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
+}
+
+void TestSolver::nearShortestOn4x5_data() {
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("shortest");
+    // From bench/data/shortest-4x5.txt: scrambled boards whose shortest ways the optimal search
+    // worked out offline (piece on each cell, our numbering).
+    QTest::newRow("board 0") << "15 14 0 13 19 16 5 7 12 11 4 2 17 18 8 1 9 6 3 10" << 78;
+    QTest::newRow("board 5") << "6 4 8 10 3 13 7 2 12 16 1 11 19 5 9 17 0 18 14 15" << 60;
+    QTest::newRow("board 10") << "8 11 0 17 3 15 12 5 2 10 18 14 13 7 19 16 4 9 1 6" << 78;
+    QTest::newRow("board 13") << "3 19 1 15 0 10 17 7 4 13 5 12 16 9 14 2 8 11 18 6" << 64;
+}
+
+// The benchmark measures the mean, about 1.03, worst 1.08; the reduction to 4 x 4 came to 1.23
+// times the shortest on these boards, from 1.125 to 1.30, so a fall back to it trips the bound.
+void TestSolver::nearShortestOn4x5() {
+    QFETCH(QString, cells);
+    QFETCH(int, shortest);
+    SolverPosition position = SolverPosition::solved(4, 5);
+    const QStringList pieces = cells.split(' ', Qt::SkipEmptyParts);
+    QCOMPARE(pieces.size(), 20);
+    for (int c = 0; c < 20; ++c)
+        position.pieceAt[std::size_t(c)] = pieces[c].toInt();
+    QVERIFY(position.isSolvable());
+    SolverStatistics statistics;
+    const auto steps = m_solver->solve(position, m_running, &statistics);
+    QVERIFY(steps);
+    QVERIFY(Solver::replaysHome(position, *steps));
+    QVERIFY(!statistics.optimal);
+    QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
+    QVERIFY2(double(steps->size()) <= 1.15 * shortest,
+             qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
+}
+
+void TestSolver::lyingGridSolvedOnItsSide_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("5x4") << 5 << 4;
+    QTest::newRow("8x3") << 8 << 3;
+}
+
+// A lying grid shares the tables of its upright twin: its answer is the twin's answer for the
+// board turned on its side, cell for cell. A slip in turning the board or the steps back would
+// give another way, or none.
+void TestSolver::lyingGridSolvedOnItsSide() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    std::mt19937 rng(unsigned(columns * 10 + rows));
+    const SolverPosition lying = scrambled(columns, rows, rng);
+    const auto turn = [](int c, int width, int height) { return (c % width) * height + c / width; };
+    SolverPosition upright = SolverPosition::solved(rows, columns);
+    for (int c = 0; c < columns * rows; ++c)
+        upright.pieceAt[std::size_t(turn(c, columns, rows))] =
+            turn(lying.pieceAt[std::size_t(c)], columns, rows);
+    QVERIFY(upright.isSolvable());
+    const auto lyingSteps = m_solver->solve(lying, m_running);
+    const auto uprightSteps = m_solver->solve(upright, m_running);
+    QVERIFY(lyingSteps && uprightSteps);
+    QVERIFY(Solver::replaysHome(lying, *lyingSteps));
+    QCOMPARE(lyingSteps->size(), uprightSteps->size());
+    for (std::size_t i = 0; i < lyingSteps->size(); ++i)
+        QCOMPARE(turn((*lyingSteps)[i], columns, rows), (*uprightSteps)[i]);
 }
 
 void TestSolver::randomGrids_data() {
@@ -806,6 +882,51 @@ void TestSolver::damagedCacheNeverLies() {
     }
     // No temporary left behind.
     QCOMPARE(QDir(folder.path()).entryList({"*.tmp*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+QString TestSolver::goodCache3x6() {
+    const QString file = m_cacheStore.filePath("solver-tables-3x6.bin");
+    if (!QFile::exists(file))
+        PatternSet::create(3, 6, m_cacheStore.path().toStdString(), m_running);
+    return file;
+}
+
+void TestSolver::damagedNarrowCacheIsRebuilt_data() {
+    QTest::addColumn<Damage>("kind");
+    QTest::newRow("flipped bytes") << Damage::FlippedBytes;
+    QTest::newRow("doubled values, sealed") << Damage::Doubled;
+    QTest::newRow("home entry bumped, sealed") << Damage::HomeBumped;
+    QTest::newRow("old version") << Damage::OldVersion;
+}
+
+// The tables the beam finishes a narrow grid with go through the same checks: a damaged file is
+// rebuilt and rewritten, and the answer is the one fresh tables give. The game is 6 x 3, lying,
+// so it must find and mend the upright 3 x 6 file.
+void TestSolver::damagedNarrowCacheIsRebuilt() {
+    QFETCH(Damage, kind);
+    const QString good = goodCache3x6();
+    QVERIFY(QFile::exists(good));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath("solver-tables-3x6.bin");
+    QVERIFY(QFile::copy(good, file));
+    QVERIFY(damage(file, kind));
+
+    std::mt19937 rng(41);
+    const SolverPosition position = scrambled(6, 3, rng);
+    const auto expected = m_solver->solve(position, m_running);
+    QVERIFY(expected);
+    auto run = std::async(std::launch::async, [&] {
+        Solver solver(folder.path().toStdString());
+        return solver.solve(position, m_running);
+    });
+    QCOMPARE(run.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+    const auto steps = run.get();
+    QVERIFY(steps && Solver::replaysHome(position, *steps));
+    QCOMPARE(*steps, *expected);
+    const auto reread = PatternSet::create(3, 6, folder.path().toStdString(), m_running);
+    QVERIFY(reread && reread->loadedFromCache());
+    QVERIFY(!QFile::exists(folder.filePath("solver-tables-6x3.bin")));
 }
 
 // Temporaries of writers that are gone are removed; those of the running process and other
