@@ -77,7 +77,8 @@ struct SolverTuning {
     // whole game of such a shape, and on the last region of a larger grid.
     bool narrowFinish = true;
     bool narrowReduction = true;
-    int narrowWidth = 6000;
+    int narrowWidth = 10000; // 4 x 5: 1.03 x the shortest at 6,000, 1.02 x at 10,000; 3 x 8
+                             // takes about 0.75 s on two cores at most
     int narrowRegionWidth = 1000;
 };
 
