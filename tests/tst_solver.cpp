@@ -455,6 +455,25 @@ void TestSolver::nearShortestOn5x5_data() {
                         << 114;
 }
 
+namespace {
+
+// The answer for a position of known shortest length: it leads home, comes from the beam rather
+// than the optimal search, is no shorter than the shortest and at most bound times it.
+void checkNearShortest(Solver &solver, const std::atomic<bool> &running,
+                       const SolverPosition &position, int shortest, double bound) {
+    QVERIFY(position.isSolvable());
+    SolverStatistics statistics;
+    const auto steps = solver.solve(position, running, &statistics);
+    QVERIFY(steps);
+    QVERIFY(Solver::replaysHome(position, *steps));
+    QVERIFY(!statistics.optimal);
+    QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
+    QVERIFY2(double(steps->size()) <= bound * shortest,
+             qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
+}
+
+} // namespace
+
 // A loose bound a regression trips (the benchmark measures the mean, about 1.1): the old
 // reduction to 4 x 4 came to 1.38 times the shortest on these, up to 1.66.
 void TestSolver::nearShortestOn5x5() {
@@ -465,15 +484,7 @@ void TestSolver::nearShortestOn5x5() {
     QCOMPARE(tiles.size(), 25);
     for (int c = 0; c < 25; ++c)
         position.pieceAt[24 - c] = 24 - tiles[c].toInt();
-    QVERIFY(position.isSolvable());
-    SolverStatistics statistics;
-    const auto steps = m_solver->solve(position, m_running, &statistics);
-    QVERIFY(steps);
-    QVERIFY(Solver::replaysHome(position, *steps));
-    QVERIFY(!statistics.optimal);
-    QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
-    QVERIFY2(double(steps->size()) <= 1.25 * shortest,
-             qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
+    checkNearShortest(*m_solver, m_running, position, shortest, 1.25);
 }
 
 void TestSolver::nearShortestOn4x5_data() {
@@ -497,15 +508,7 @@ void TestSolver::nearShortestOn4x5() {
     QCOMPARE(pieces.size(), 20);
     for (int c = 0; c < 20; ++c)
         position.pieceAt[std::size_t(c)] = pieces[c].toInt();
-    QVERIFY(position.isSolvable());
-    SolverStatistics statistics;
-    const auto steps = m_solver->solve(position, m_running, &statistics);
-    QVERIFY(steps);
-    QVERIFY(Solver::replaysHome(position, *steps));
-    QVERIFY(!statistics.optimal);
-    QVERIFY2(int(steps->size()) >= shortest, "shorter than the shortest: the replay lies");
-    QVERIFY2(double(steps->size()) <= 1.15 * shortest,
-             qPrintable(QString("%1 steps against %2 shortest").arg(steps->size()).arg(shortest)));
+    checkNearShortest(*m_solver, m_running, position, shortest, 1.15);
 }
 
 void TestSolver::lyingGridSolvedOnItsSide_data() {
