@@ -259,12 +259,15 @@ void benchRandom(int columns, int rows, int count) {
                 worstHintCpu * 1000);
 }
 
-// 24-puzzles of known shortest length (Korf and Taylor's), turned half a turn onto our goal as
-// the 4 x 4 ones are: the answers' lengths against the shortest.
-void benchKnown5x5(const std::string &path) {
+// Positions of known shortest length, one a line: the length, then what stands on each cell.
+// Published instances (korfNumbering) have the blank top-left and tile t home on cell t, and are
+// turned half a turn onto our goal, as the 4 x 4 ones are; the others are in our own numbering.
+std::vector<Instance> readKnown(const std::string &path, int columns, int rows,
+                                bool korfNumbering) {
     std::ifstream file(path);
     std::vector<Instance> instances;
     std::string line;
+    const int cells = columns * rows;
     while (std::getline(file, line)) {
         if (line.empty() || line[0] == '#')
             continue;
@@ -272,18 +275,28 @@ void benchKnown5x5(const std::string &path) {
         Instance instance;
         instance.number = int(instances.size()) + 1;
         in >> instance.optimum;
-        instance.position = SolverPosition::solved(5, 5);
-        for (int c = 0; c < 25; ++c) {
-            int tile = 0;
-            in >> tile;
-            instance.position.pieceAt[24 - c] = 24 - tile;
+        instance.position = SolverPosition::solved(columns, rows);
+        for (int c = 0; c < cells; ++c) {
+            int piece = 0;
+            in >> piece;
+            if (korfNumbering)
+                instance.position.pieceAt[std::size_t(cells - 1 - c)] = cells - 1 - piece;
+            else
+                instance.position.pieceAt[std::size_t(c)] = piece;
         }
         if (in && instance.position.isSolvable())
             instances.push_back(instance);
         else
-            std::printf("unreadable or unsolvable 5 x 5 instance in %s: %s\n", path.c_str(),
-                        line.c_str());
+            std::printf("unreadable or unsolvable %d x %d instance in %s: %s\n", columns, rows,
+                        path.c_str(), line.c_str());
     }
+    return instances;
+}
+
+// 24-puzzles of known shortest length (Korf and Taylor's), turned half a turn onto our goal as
+// the 4 x 4 ones are: the answers' lengths against the shortest.
+void benchKnown5x5(const std::string &path) {
+    const std::vector<Instance> instances = readKnown(path, 5, 5, true);
     if (instances.empty())
         return;
     std::atomic<bool> cancel{false};
@@ -333,25 +346,7 @@ void benchKnown5x5(const std::string &path) {
 // offline (bench/data/shortest-<columns>x<rows>.txt, in our own numbering): the answers' lengths
 // against the shortest, and the processor time of each.
 void benchKnownNarrow(const std::string &path, int columns, int rows) {
-    std::ifstream file(path);
-    std::vector<Instance> instances;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream in(line);
-        Instance instance;
-        instance.number = int(instances.size()) + 1;
-        in >> instance.optimum;
-        instance.position = SolverPosition::solved(columns, rows);
-        for (int &piece : instance.position.pieceAt)
-            in >> piece;
-        if (in && instance.position.isSolvable())
-            instances.push_back(instance);
-        else
-            std::printf("unreadable or unsolvable instance in %s: %s\n", path.c_str(),
-                        line.c_str());
-    }
+    const std::vector<Instance> instances = readKnown(path, columns, rows, false);
     if (instances.empty())
         return;
     std::atomic<bool> cancel{false};

@@ -1,13 +1,11 @@
 #include "BeamSearch.h"
 
 #include "PatternDatabase.h"
+#include "SideBySide.h"
 
 #include <algorithm>
 #include <bit>
-#include <exception>
 #include <random>
-#include <system_error>
-#include <thread>
 
 namespace solverdetail {
 
@@ -206,30 +204,10 @@ std::optional<std::vector<int>> BeamSearch::run(const std::vector<int> &pieceAt,
         if (m_cancel.load(std::memory_order_relaxed))
             return std::nullopt;
         const int size = int(layer.size());
-        bool split = size >= TwoThreadsFrom;
-        if (split) {
-            // Whatever the other thread throws comes back here, once both halves are done.
-            std::exception_ptr failure;
-            std::jthread other;
-            try {
-                other = std::jthread([&]() noexcept {
-                    try {
-                        grow(layer, size / 2, size, before, halves[1]);
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
-                });
-            } catch (const std::system_error &) {
-                split = false; // no thread to be had: this one does it all
-            }
-            if (split) {
-                grow(layer, 0, size / 2, before, halves[0]);
-                other.join();
-                if (failure)
-                    std::rethrow_exception(failure);
-            }
-        }
-        if (!split) {
+        if (size >= TwoThreadsFrom) {
+            runSideBySide([&] { grow(layer, 0, size / 2, before, halves[0]); },
+                          [&] { grow(layer, size / 2, size, before, halves[1]); });
+        } else {
             grow(layer, 0, size, before, halves[0]);
             halves[1].boards.clear();
             halves[1].origins.clear();
@@ -243,7 +221,7 @@ std::optional<std::vector<int>> BeamSearch::run(const std::vector<int> &pieceAt,
         for (int k = 0; k < firstCount; ++k)
             order.push_back(k);
         for (int k = 0; k < int(halves[1].boards.size()); ++k)
-            if (!split || !inTable(halves[0].seen, halves[1].boards[std::size_t(k)].key))
+            if (!inTable(halves[0].seen, halves[1].boards[std::size_t(k)].key))
                 order.push_back(firstCount + k);
         const auto boardAt = [&](int k) -> const Board & {
             return k < firstCount ? halves[0].boards[std::size_t(k)]

@@ -1,14 +1,12 @@
 #include "StagedReduction.h"
 
 #include "LineReduction.h"
+#include "SideBySide.h"
 #include "SolverTuning.h"
 
 #include <algorithm>
 #include <bit>
-#include <exception>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <optional>
 #include <vector>
 
@@ -246,50 +244,37 @@ void prune(std::vector<Partial> &boards, const StageLine &line) {
     boards = std::move(kept);
 }
 
-// Runs one stage on every board of the beam; false when cancelled or no board could finish it.
-// Boards are grown in turn by the holes they have left, so the beam always compares boards with
-// as many pieces placed.
 // Grows every board of boards into children, in their order. The second half of the boards
-// grows on another thread with its own searches when there is one to be had; the children come
-// out in the same order either way, so the answer does not depend on it.
+// grows beside the first on another thread, with its own searches; the children come out in the
+// same order either way.
 void growAll(const std::vector<Partial> &boards, const StageLine &line, ToolPair &tools,
              std::vector<Partial> &children) {
     const std::size_t half = boards.size() / 2;
+    if (half == 0) {
+        for (const Partial &partial : boards)
+            growPartial(partial, line, tools.first, children);
+        return;
+    }
+    if (!tools.second)
+        tools.second = std::make_unique<Tools>(
+            Tools{Searcher(boards.front().work.columns, boards.front().work.rows), PairSearch()});
     std::vector<Partial> later;
-    bool split = half > 0;
-    if (split) {
-        std::exception_ptr failure;
-        std::jthread other;
-        try {
-            if (!tools.second)
-                tools.second = std::make_unique<Tools>(Tools{
-                    Searcher(boards.front().work.columns, boards.front().work.rows), PairSearch()});
-            other = std::jthread([&]() noexcept {
-                try {
-                    for (std::size_t k = half; k < boards.size(); ++k)
-                        growPartial(boards[k], line, *tools.second, later);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-            split = false; // no thread to be had: this one grows them all
-        }
-        if (split) {
+    runSideBySide(
+        [&] {
             for (std::size_t k = 0; k < half; ++k)
                 growPartial(boards[k], line, tools.first, children);
-            other.join();
-            if (failure)
-                std::rethrow_exception(failure);
-            for (Partial &child : later)
-                children.push_back(std::move(child));
-            return;
-        }
-    }
-    for (const Partial &partial : boards)
-        growPartial(partial, line, tools.first, children);
+        },
+        [&] {
+            for (std::size_t k = half; k < boards.size(); ++k)
+                growPartial(boards[k], line, *tools.second, later);
+        });
+    for (Partial &child : later)
+        children.push_back(std::move(child));
 }
 
+// Runs one stage on every board of the beam; false when cancelled or no board could finish it.
+// Boards are grown in turn by the holes they have left, so the beam always compares boards with
+// as many pieces placed.
 bool runStage(std::vector<Partial> &beam, const StageLine &line, ToolPair &tools,
               const std::atomic<bool> &cancel) {
     const int length = int(line.cells.size());
